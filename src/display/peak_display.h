@@ -1,0 +1,31 @@
+#pragma once
+// The controller through which the ping monitor drives the peak display
+// window: a large seven-segment display with a ten-second peak hold.
+#include <cstdint>
+
+class PeakDisplayThread;
+class LCDFenster;
+class QMutex;
+
+class PeakDisplay {
+public:
+    // Returns at once; the window appears when the window side has built it.
+    // Without a display the object works without a window.
+    PeakDisplay();
+    virtual ~PeakDisplay();
+    PeakDisplay(const PeakDisplay&) = delete;
+    PeakDisplay& operator=(const PeakDisplay&) = delete;
+
+    // The interruption time in ms that the monitor shows; never waits for drawing.
+    void feed(uint32_t ms);
+    // False once the user closed the window; true while it is open or when
+    // there is no window at all.
+    bool isRunning() const;
+
+    LCDFenster* createWindow();
+
+private:
+    PeakDisplayThread* displayThread = nullptr;
+    QMutex* windowLock = nullptr;
+    LCDFenster* window = nullptr;
+};

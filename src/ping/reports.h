@@ -1,0 +1,21 @@
+#pragma once
+// Status line (screen only) and overviews (to every sink) of the ping monitor.
+#include "app/settings.h"
+#include "ping/ping_monitor_state.h"
+
+#include <string>
+
+// Refreshes the status line when -s is on and the refresh rule says so;
+// feeds the peak display.
+void refreshStatusLine(PingMonitor& monitor, const PingSettings& settings);
+
+// The interruption overview (-E), then the statistics overview (Space or -e),
+// then "\n", to every sink.
+void printOverviews(PingMonitor& monitor, const PingSettings& settings, int lastKey);
+
+// A histogram in three columns, column-major, to every sink.
+void printHistogram(const Histogram& histogram, uint32_t threshold, uint32_t smallDivisor,
+                    uint32_t largeDivisor, const char* smallUnit, const char* largeUnit);
+// The same text, for tests and for printing.
+std::string histogramText(const Histogram& histogram, uint32_t threshold, uint32_t smallDivisor,
+                          uint32_t largeDivisor, const char* smallUnit, const char* largeUnit);
