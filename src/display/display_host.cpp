@@ -1,0 +1,3 @@
+#include "display/display_host.h"
+
+int runWithDisplayHost(const std::function<int()>& mode, bool) { return mode(); }
