@@ -28,6 +28,11 @@ extern IpList ipList;
 // number of valid entries. Messages go to standard error.
 uint32_t readIpList(IpList& list, const FileOption& source, bool verbose, bool debug);
 
+// How the reader resolves host names: resolveHostName unless a test sets
+// another (nullptr restores it).
+using HostResolver = bool (*)(const std::string& name, uint32_t& address);
+void setHostResolver(HostResolver resolver);
+
 // The next entry's address; wraps to entry 0 after the last. 0 for an empty list.
 uint32_t nextTarget(IpList& list);
 
