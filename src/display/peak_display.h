@@ -1,6 +1,7 @@
 #pragma once
 // The controller through which the ping monitor drives the peak display
 // window: a large seven-segment display with a ten-second peak hold.
+#include <atomic>
 #include <cstdint>
 
 class PeakDisplayThread;
@@ -25,7 +26,13 @@ public:
     LCDFenster* createWindow();
 
 private:
+    // Display thread: makes the window, shows it 640 by 480 and watches for
+    // the user closing it.
+    void openWindow();
+
+    // The running display thread (not owned); none without a display.
     PeakDisplayThread* displayThread = nullptr;
-    QMutex* windowLock = nullptr;
-    LCDFenster* window = nullptr;
+    QMutex* windowLock = nullptr;  // guards window: its creation against feed
+    LCDFenster* window = nullptr;  // none until the display thread has made it
+    std::atomic<bool> windowClosed{false};  // the user closed the window
 };

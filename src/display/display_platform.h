@@ -1,0 +1,25 @@
+#pragma once
+// Whether, and on which of the toolkit's platforms, the peak display window
+// can be shown. The toolkit ends the whole process when it cannot open its
+// display, so this is settled before the toolkit starts.
+#include <functional>
+#include <string>
+
+struct DisplayProbes {
+    // An X server named by DISPLAY accepts a connection (authorisation included).
+    std::function<bool()> xServerOpens;
+    // WAYLAND_DISPLAY names an existing socket and the toolkit has a Wayland platform.
+    std::function<bool()> waylandUsable;
+};
+
+// The platform to start the toolkit with, "" when no window can be shown.
+// qpaPlatform is QT_QPA_PLATFORM: when given it is kept if its first entry can
+// work (xcb needs the X server, wayland its socket; others such as offscreen
+// need nothing). Otherwise X is preferred, then Wayland.
+std::string choosePlatform(const std::string& qpaPlatform, const DisplayProbes& probes);
+
+// choosePlatform for this process's environment and display servers.
+std::string displayPlatform();
+
+// Shown on standard error with -v when there is no display.
+extern const char kNoDisplayInformation[];
