@@ -1,6 +1,7 @@
 #pragma once
 // Status line (screen only) and overviews (to every sink) of the ping monitor.
 #include "app/settings.h"
+#include "ping/clock_time.h"
 #include "ping/ping_monitor_state.h"
 
 #include <string>
@@ -19,3 +20,11 @@ void printHistogram(const Histogram& histogram, uint32_t threshold, uint32_t sma
 // The same text, for tests and for printing.
 std::string histogramText(const Histogram& histogram, uint32_t threshold, uint32_t smallDivisor,
                           uint32_t largeDivisor, const char* smallUnit, const char* largeUnit);
+
+// The list of logged interruptions, oldest first, under the totals.
+std::string interruptionOverviewText(const MonitorStatistics& stats, const InterruptionLog& log);
+
+// Times, counters and the three histograms; duration is the time since the
+// start or the last reset.
+std::string statisticsOverviewText(const MonitorStatistics& stats, const StatusLine& status,
+                                   const HourMinuteSecond& duration);
