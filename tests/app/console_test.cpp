@@ -188,3 +188,20 @@ TEST(Sinks, ReportReachesLogFileAtOnce) {
     std::fclose(log);
     pingSettings = saved;
 }
+
+TEST(Sinks, FailingLogFileIsReportedOnceAndTheRunGoesOn) {
+    PingSettings saved = pingSettings;
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    pingSettings.strictQuiet = true;
+    pingSettings.logFile = {true, "/dev/full", full};
+    testing::internal::CaptureStderr();
+    writeToSinks("\nfirst report");
+    writeToSinks("\nsecond report");
+    flushAllOutput();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.rfind("\nWarning: cannot write log file /dev/full: ", 0), 0u) << errors;
+    EXPECT_EQ(errors.find("Warning", 2), std::string::npos) << errors;
+    std::fclose(full);
+    pingSettings = saved;
+}
