@@ -160,3 +160,21 @@ class Namespaces:
 def expect(cond, message):
     if not cond:
         raise AssertionError(message)
+
+
+def free_udp_port_pair(attempts=50):
+    """A UDP port p of loopback such that p and p + 1 are both free now."""
+    import socket
+    for _ in range(attempts):
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+            probe.bind(("0.0.0.0", 0))
+            port = probe.getsockname()[1]
+            if port >= 65535:
+                continue
+            try:
+                with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as second:
+                    second.bind(("0.0.0.0", port + 1))
+            except OSError:
+                continue
+            return port
+    raise AssertionError("no free pair of UDP ports found")
