@@ -14,6 +14,6 @@ int runWithDisplayHost(const std::function<int()>& mode, bool verbose) {
         }
         return mode();
     }
-    PeakDisplayThread displayThread(platform);
+    PeakDisplayThread displayThread(platform, verbose);
     return displayThread.run(mode);
 }

@@ -1,6 +1,7 @@
 #include "display/peak_display_thread.h"
 
 #include "app/console.h"
+#include "display/toolkit_messages.h"
 
 #include <QThread>
 
@@ -39,7 +40,7 @@ void quitDisplayBeforeExit() {
 
 }  // namespace
 
-PeakDisplayThread::PeakDisplayThread(const std::string& platformName)
+PeakDisplayThread::PeakDisplayThread(const std::string& platformName, bool verbose)
     : platform(platformName), argStrings{"AsyncLCDFenster", "-platform", platform} {
     for (std::string& arg : argStrings) {
         argv.push_back(arg.data());
@@ -51,6 +52,7 @@ PeakDisplayThread::PeakDisplayThread(const std::string& platformName)
     // this mask too.
     const sigset_t stopSignals = stopSignalSet();
     pthread_sigmask(SIG_BLOCK, &stopSignals, &maskBefore);
+    handlerBefore = routeToolkitMessages(verbose);
     application = std::make_unique<QApplication>(argc, argv.data());
     // Closing the window must not end the process: the monitor finishes its loop.
     application->setQuitOnLastWindowClosed(false);
@@ -58,6 +60,7 @@ PeakDisplayThread::PeakDisplayThread(const std::string& platformName)
 
 PeakDisplayThread::~PeakDisplayThread() {
     application.reset();
+    qInstallMessageHandler(handlerBefore);
     pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
 }
 

@@ -17,9 +17,10 @@
 
 class PeakDisplayThread {
 public:
-    // Starts the toolkit on the given platform (see displayPlatform()). Must
-    // be made on the process's first thread; one at a time.
-    explicit PeakDisplayThread(const std::string& platform);
+    // Starts the toolkit on the given platform (see displayPlatform()); its
+    // messages show as this program's, warnings only when verbose. Must be
+    // made on the process's first thread; one at a time.
+    PeakDisplayThread(const std::string& platform, bool verbose);
     ~PeakDisplayThread();
     PeakDisplayThread(const PeakDisplayThread&) = delete;
     PeakDisplayThread& operator=(const PeakDisplayThread&) = delete;
@@ -53,6 +54,7 @@ private:
     std::vector<char*> argv;
     int argc = 0;
     sigset_t maskBefore{};
+    QtMessageHandler handlerBefore = nullptr;
     std::unique_ptr<QApplication> application;
 
     std::mutex stateLock;  // guards quitRequested, loopEnded; ordering of posts before the quit
