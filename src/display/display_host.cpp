@@ -6,7 +6,8 @@
 #include <cstdio>
 
 int runWithDisplayHost(const std::function<int()>& mode, bool verbose) {
-    const std::string platform = displayPlatform();
+    DisplayProbe probe;
+    const std::string platform = probe.platform();
     if (platform.empty()) {
         // Over SSH and on servers the monitor runs as if no window had been asked for.
         if (verbose) {
@@ -15,5 +16,6 @@ int runWithDisplayHost(const std::function<int()>& mode, bool verbose) {
         return mode();
     }
     PeakDisplayThread displayThread(platform, verbose);
+    probe.release();
     return displayThread.run(mode);
 }

@@ -20,17 +20,6 @@ std::string firstPlatformName(const std::string& qpaPlatform) {
     return first.substr(0, first.find(':'));
 }
 
-bool xServerOpens() {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        return false;
-    }
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool opened = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return opened;
-}
-
 bool waylandSocketExists() {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     if (name == nullptr || *name == '\0') {
@@ -75,8 +64,32 @@ std::string choosePlatform(const std::string& qpaPlatform, const DisplayProbes& 
     return {};
 }
 
-std::string displayPlatform() {
+DisplayProbe::~DisplayProbe() { release(); }
+
+bool DisplayProbe::xServerOpens() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        return false;
+    }
+    release();
+    connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        release();
+        return false;
+    }
+    return true;
+}
+
+void DisplayProbe::release() {
+    if (connection != nullptr) {
+        xcb_disconnect(connection);
+        connection = nullptr;
+    }
+}
+
+std::string DisplayProbe::platform() {
     const char* qpa = std::getenv("QT_QPA_PLATFORM");
     return choosePlatform(qpa != nullptr ? qpa : "",
-                          {xServerOpens, [] { return waylandSocketExists() && waylandPluginInstalled(); }});
+                          {[this] { return xServerOpens(); },
+                           [] { return waylandSocketExists() && waylandPluginInstalled(); }});
 }

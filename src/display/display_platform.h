@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+struct xcb_connection_t;
+
 struct DisplayProbes {
     // An X server named by DISPLAY accepts a connection (authorisation included).
     std::function<bool()> xServerOpens;
@@ -18,8 +20,25 @@ struct DisplayProbes {
 // need nothing). Otherwise X is preferred, then Wayland.
 std::string choosePlatform(const std::string& qpaPlatform, const DisplayProbes& probes);
 
-// choosePlatform for this process's environment and display servers.
-std::string displayPlatform();
+// choosePlatform for this process's environment and display servers. A
+// successful X connection is held until release(): an X server whose last
+// client leaves resets itself, and the toolkit connecting in that moment
+// would fail (and end the process).
+class DisplayProbe {
+public:
+    DisplayProbe() = default;
+    ~DisplayProbe();
+    DisplayProbe(const DisplayProbe&) = delete;
+    DisplayProbe& operator=(const DisplayProbe&) = delete;
+
+    std::string platform();
+    // Call once the toolkit has made its own connection.
+    void release();
+
+private:
+    bool xServerOpens();
+    xcb_connection_t* connection = nullptr;
+};
 
 // Shown on standard error with -v when there is no display.
 extern const char kNoDisplayInformation[];
