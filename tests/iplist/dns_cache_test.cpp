@@ -6,23 +6,45 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <memory>
-#include <regex>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const char* const kHeaderPattern =
+// The file's text with its time stamp replaced by "STAMP" when the stamp has
+// the form "2024-03-05, 07:08:09" with or without " (DST)"; unchanged otherwise.
+std::string maskTimeStamp(const std::string& text) {
+    const std::string before = "written by Nelko on ";
+    const std::string after = " local time\n";
+    const size_t start = text.find(before);
+    const size_t end = text.find(after);
+    if (start == std::string::npos || end == std::string::npos || end < start + before.size()) return text;
+    std::string stamp = text.substr(start + before.size(), end - start - before.size());
+    const std::string dst = " (DST)";
+    if (stamp.size() > dst.size() && stamp.compare(stamp.size() - dst.size(), dst.size(), dst) == 0) {
+        stamp.resize(stamp.size() - dst.size());
+    }
+    const std::string shape = "dddd-dd-dd, dd:dd:dd";
+    if (stamp.size() != shape.size()) return text;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = std::isdigit(static_cast<unsigned char>(stamp[i])) != 0;
+        if (shape[i] == 'd' ? !digit : stamp[i] != shape[i]) return text;
+    }
+    return text.substr(0, start + before.size()) + "STAMP" + text.substr(end);
+}
+
+const char* const kHeader =
     "#\n"
-    "# DNS cache file, written by Nelko on \\d{4}-\\d\\d-\\d\\d, \\d\\d:\\d\\d:\\d\\d( \\(DST\\))? local time\n"
+    "# DNS cache file, written by Nelko on STAMP local time\n"
     "#\n"
     "# Based on IP list file hosts.txt\n"
     "#\n"
-    "# IP Address      Index  Host name \\(if applicable\\)\n"
-    "#-{78}\n";
+    "# IP Address      Index  Host name (if applicable)\n"
+    "#------------------------------------------------------------------------------\n";
 
 const char* const kTrailer = "#\n# End of DNS cache file\n#\n";
 
@@ -99,14 +121,12 @@ TEST_F(DnsCacheWriting, WritesFileAndMessagesAndReadsBackWithoutLookups) {
                   "\nInformation: Begin writing DNS cache file: " + cachePath +
                   "\nInformation: Finished writing DNS cache file, 4 lines");
 
-    const std::string text = readFile(cachePath);
-    EXPECT_TRUE(std::regex_match(text, std::regex(std::string(kHeaderPattern) +
-                                                  "10\\.1\\.1\\.1        #     1  \n"
-                                                  "127\\.0\\.0\\.1       #     2  localhost\n"
-                                                  "10\\.9\\.9\\.9        #     3  n{60}\\.example\n"
-                                                  "10\\.1\\.1\\.1        #     4  \n" +
-                                                  kTrailer)))
-        << text;
+    EXPECT_EQ(maskTimeStamp(readFile(cachePath)), std::string(kHeader) +
+                                                      "10.1.1.1        #     1  \n"
+                                                      "127.0.0.1       #     2  localhost\n"
+                                                      "10.9.9.9        #     3  " + longName + "\n"
+                                                      "10.1.1.1        #     4  \n" +
+                                                      kTrailer);
     EXPECT_EQ(listDir(dir.path), "cache.txt ");
     struct stat st {};
     ASSERT_EQ(stat(cachePath.c_str(), &st), 0);
