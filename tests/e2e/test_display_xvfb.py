@@ -1,11 +1,14 @@
 """The peak display window on a real X server (Xvfb): it appears 640 by 480
 and is drawn, closing it ends the looping, and a stop signal or a fatal
 error with the window open end the run cleanly, without toolkit warnings.
-Driven by display_driver, a stand-in for the monitor built beside the tests."""
+Driven by display_driver, a stand-in for the monitor built beside the tests,
+and, as root, by the monitor itself, whose window is closed the way a window
+manager's close button does it."""
 
 import os
 import shutil
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -14,7 +17,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from nelkotest import BIN, expect, skip  # noqa: E402
+from nelkotest import BIN, PtyProcess, expect, skip  # noqa: E402
 
 
 def driver_path():
@@ -95,6 +98,79 @@ class Driver:
         return self.proc.returncode, self.proc.stderr.read().decode(errors="replace")
 
 
+class X11:
+    """Just enough of the X protocol to find a top-level window by its size
+    and close it the way a window manager's close button does."""
+
+    def __init__(self, display):
+        number = display.lstrip(":").split(".")[0]
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.settimeout(10)
+        self.sock.connect(f"/tmp/.X11-unix/X{number}")
+        self.sock.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
+        head = self._read(8)
+        extra = self._read(struct.unpack_from("<H", head, 6)[0] * 4)
+        if head[0] != 1:
+            raise AssertionError("X server refused the connection")
+        vendor_len, = struct.unpack_from("<H", extra, 16)
+        formats = extra[21]
+        screens = 32 + (vendor_len + 3) // 4 * 4 + formats * 8
+        self.root, = struct.unpack_from("<I", extra, screens)
+
+    def _read(self, n):
+        data = b""
+        while len(data) < n:
+            chunk = self.sock.recv(n - len(data))
+            if not chunk:
+                raise AssertionError("X server closed the connection")
+            data += chunk
+        return data
+
+    def _request(self, data):
+        self.sock.sendall(data)
+        while True:
+            head = self._read(32)
+            if head[0] == 0:
+                raise AssertionError(f"X error {head[1]}")
+            if head[0] == 1:
+                return head + self._read(struct.unpack_from("<I", head, 4)[0] * 4)
+            # an event: not asked for, skipped
+
+    def atom(self, name):
+        raw = name.encode()
+        pad = (4 - len(raw) % 4) % 4
+        reply = self._request(struct.pack("<BBHHxx", 16, 0, 2 + (len(raw) + pad) // 4, len(raw)) + raw + b"\0" * pad)
+        return struct.unpack_from("<I", reply, 8)[0]
+
+    def children(self, window):
+        reply = self._request(struct.pack("<BxHI", 15, 2, window))
+        count, = struct.unpack_from("<H", reply, 16)
+        return list(struct.unpack_from(f"<{count}I", reply, 32))
+
+    def size(self, window):
+        reply = self._request(struct.pack("<BxHI", 14, 2, window))
+        return struct.unpack_from("<HH", reply, 16)
+
+    def viewable(self, window):
+        reply = self._request(struct.pack("<BxHI", 3, 2, window))
+        return reply[26] == 2
+
+    def find_window(self, width, height):
+        for window in self.children(self.root):
+            if self.size(window) == (width, height) and self.viewable(window):
+                return window
+        return None
+
+    def close_window(self, window):
+        protocols, delete = self.atom("WM_PROTOCOLS"), self.atom("WM_DELETE_WINDOW")
+        event = struct.pack("<BBHII5I", 33, 32, 0, window, protocols, delete, 0, 0, 0, 0)
+        self.sock.sendall(struct.pack("<BBHII", 25, 0, 11, window, 0) + event)
+        self._request(struct.pack("<BxHI", 14, 2, window))  # a round trip: the close was delivered
+
+    def close(self):
+        self.sock.close()
+
+
 def screenshot(display, path):
     """The root window as (width, height, rows of pixel values) from xwd."""
     subprocess.run(["xwd", "-root", "-silent", "-display", display, "-out", path], check=True, timeout=20)
@@ -166,6 +242,37 @@ def fatal_error_with_the_window_open_keeps_exit_code_nine(display, work):
     expect(errors == "\nDisplay driver Error\n", f"fatal error: standard error {errors!r}")
 
 
+def monitor_ends_after_its_loop_when_the_window_is_closed(display, work):
+    """The real monitor: its window appears, and the window system's close
+    lets the current loop (three pings) finish and ends the run."""
+    monitor = PtyProcess(["-t", "-n", "3", "-z", "100", "127.0.0.1"],
+                         env={"DISPLAY": display, "XDG_RUNTIME_DIR": work})
+    x = X11(display)
+    try:
+        expect(monitor.wait_for("Reply from", 20), f"monitor did not ping: {monitor.text()}")
+        window = None
+        for _ in range(50):
+            window = x.find_window(640, 480)
+            if window is not None:
+                break
+            time.sleep(0.1)
+        expect(window is not None, "no 640x480 window on the X server")
+        monitor.read_for(0.5)
+        x.close_window(window)
+    except BaseException:
+        monitor.signal(signal.SIGKILL)
+        raise
+    finally:
+        x.close()
+    code = monitor.finish(30)
+    text = monitor.text()
+    replies = text.count("Reply from")
+    expect(code == 0, f"closed window: exit code {code}, output {text[-800:]}")
+    expect(replies % 3 == 0, f"the loop of three was cut short: {replies} replies")
+    for sign in ("Qt", "QObject", "QThread", "Warning"):
+        expect(sign not in text, f"closed window: {sign!r} in the output {text[-800:]}")
+
+
 def main():
     for tool in ("Xvfb", "xwd"):
         if shutil.which(tool) is None:
@@ -181,6 +288,10 @@ def main():
             window_appears_and_a_stop_signal_ends_cleanly(server.display, work)
             closing_the_window_ends_the_looping(server.display, work)
             fatal_error_with_the_window_open_keeps_exit_code_nine(server.display, work)
+            if os.geteuid() == 0:  # raw ICMP socket
+                monitor_ends_after_its_loop_when_the_window_is_closed(server.display, work)
+            else:
+                print("not root: the monitor's own window is not tried")
         finally:
             server.close()
     print("ok")
