@@ -273,6 +273,20 @@ def monitor_ends_after_its_loop_when_the_window_is_closed(display, work):
         expect(sign not in text, f"closed window: {sign!r} in the output {text[-800:]}")
 
 
+def keys_reach_the_monitor_while_the_window_is_open(display, work):
+    monitor = PtyProcess(["-t", "-n", "3", "-z", "100", "127.0.0.1"],
+                         env={"DISPLAY": display, "XDG_RUNTIME_DIR": work})
+    try:
+        expect(monitor.wait_for("Reply from", 20), f"monitor did not ping: {monitor.text()}")
+        monitor.read_for(0.5)
+        monitor.send(b"\x1b")
+    except BaseException:
+        monitor.signal(signal.SIGKILL)
+        raise
+    code = monitor.finish(30)
+    expect(code == 4, f"ESC with the window open: exit code {code}, output {monitor.text()[-800:]}")
+
+
 def main():
     for tool in ("Xvfb", "xwd"):
         if shutil.which(tool) is None:
@@ -290,6 +304,7 @@ def main():
             fatal_error_with_the_window_open_keeps_exit_code_nine(server.display, work)
             if os.geteuid() == 0:  # raw ICMP socket
                 monitor_ends_after_its_loop_when_the_window_is_closed(server.display, work)
+                keys_reach_the_monitor_while_the_window_is_open(server.display, work)
             else:
                 print("not root: the monitor's own window is not tried")
         finally:
