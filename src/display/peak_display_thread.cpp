@@ -3,13 +3,10 @@
 #include "app/console.h"
 #include "display/toolkit_messages.h"
 
-#include <QThread>
-
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <pthread.h>
-#include <thread>
 
 namespace {
 
@@ -66,9 +63,7 @@ PeakDisplayThread::~PeakDisplayThread() {
 
 PeakDisplayThread* PeakDisplayThread::active() { return activeDisplayThread.load(); }
 
-bool PeakDisplayThread::isCurrentThread() const {
-    return QThread::currentThread() == application->thread();
-}
+bool PeakDisplayThread::isCurrentThread() const { return std::this_thread::get_id() == firstThread; }
 
 int PeakDisplayThread::run(const std::function<int()>& mode) {
     activeDisplayThread.store(this);
@@ -97,6 +92,10 @@ bool PeakDisplayThread::post(std::function<void()> task) {
 }
 
 bool PeakDisplayThread::call(const std::function<void()>& task) {
+    if (isCurrentThread()) {
+        task();  // waiting for its own queue would never end
+        return true;
+    }
     std::promise<void> done;
     // Queued before any quit, so the loop runs it before it ends.
     if (!post([&task, &done] {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class PeakDisplayThread {
@@ -49,6 +50,7 @@ public:
 private:
     void markLoopEnded();
 
+    const std::thread::id firstThread = std::this_thread::get_id();
     std::string platform;
     std::vector<std::string> argStrings;
     std::vector<char*> argv;
