@@ -178,3 +178,14 @@ def free_udp_port_pair(attempts=50):
                 continue
             return port
     raise AssertionError("no free pair of UDP ports found")
+
+
+def build_dir():
+    """The build directory of the binary under test: the nearest directory
+    above it that holds a CMakeCache.txt."""
+    d = os.path.dirname(os.path.abspath(BIN))
+    while d != os.path.dirname(d):
+        if os.path.isfile(os.path.join(d, "CMakeCache.txt")):
+            return d
+        d = os.path.dirname(d)
+    skip(f"no CMakeCache.txt above {BIN}")

@@ -7,17 +7,7 @@ import shutil
 import subprocess
 import tempfile
 
-from nelkotest import BIN, expect, skip
-
-
-def build_dir_of(binary):
-    """The build directory that holds the binary: the nearest CMakeCache.txt above it."""
-    d = os.path.dirname(os.path.abspath(binary))
-    while d != os.path.dirname(d):
-        if os.path.isfile(os.path.join(d, "CMakeCache.txt")):
-            return d
-        d = os.path.dirname(d)
-    skip(f"no CMakeCache.txt above {binary}")
+from nelkotest import BIN, build_dir, expect, skip
 
 
 def render(page):
@@ -34,7 +24,7 @@ def main():
         skip("NELKO_BIN not set")
     if shutil.which("man") is None:
         skip("man is not installed (package man-db)")
-    build = build_dir_of(BIN)
+    build = build_dir()
     with tempfile.TemporaryDirectory() as prefix:
         p = subprocess.run(["cmake", "--install", build, "--prefix", prefix],
                            capture_output=True, text=True, timeout=120)
