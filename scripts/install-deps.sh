@@ -8,7 +8,7 @@ set -euo pipefail
 RUN_PACKAGES=(g++ cmake make qt6-base-dev libcap2-bin)
 # In addition for the tests, the sanitizer build and the static checks.
 TEST_PACKAGES=(libgtest-dev googletest python3 xvfb x11-apps x11-utils xauth iproute2 iputils-ping fping procps
-               clang clang-tidy libclang-rt-14-dev)
+               clang clang-tidy libclang-rt-14-dev man-db dpkg-dev)
 
 case "${1:-run}" in
   run) wanted=("${RUN_PACKAGES[@]}") ;;
