@@ -25,6 +25,12 @@ public:
     // True when received datagrams start with their IPv4 header (raw socket).
     virtual bool deliversIpHeader() const = 0;
 
+    // Lets only echo replies with this identifier and ICMP error messages
+    // reach the receive queue, where the socket can filter; the classifier
+    // still checks every datagram. Sockets that get only their own replies
+    // need nothing.
+    virtual void acceptOnlyIdentifier(uint16_t /*identifier*/) {}
+
     // Closes the socket; false (with errno) when closing failed.
     virtual bool close() = 0;
 };

@@ -66,6 +66,7 @@ MonitorResult runPingMonitor(const std::string& target) {
     if (!socket) {
         socket = openRawIcmpSocket();
     }
+    socket->acceptOnlyIdentifier(settings.icmpIdentifier);
     const uint32_t address = targetAddress(target);
     printStartMessages(target, address, settings);
 

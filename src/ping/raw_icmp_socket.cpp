@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <linux/filter.h>
 #include <linux/icmp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -43,6 +44,33 @@ public:
 
     bool deliversIpHeader() const override { return true; }
 
+    // A raw ICMP socket gets a copy of every ICMP datagram of the host. Where
+    // others ping hard (a flood ping on the same machine), their replies would
+    // fill the receive queue and push our own replies out: the kernel drops
+    // them before they are queued.
+    void acceptOnlyIdentifier(uint16_t identifier) override {
+        // The identifier is written low byte first; a 16-bit load reads the
+        // first byte as the high one.
+        const uint32_t asLoaded = static_cast<uint32_t>((identifier & 0xFF) << 8 | identifier >> 8);
+        sock_filter program[] = {
+            BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 0),                     // x = IPv4 header length
+            BPF_STMT(BPF_LD | BPF_B | BPF_IND, 0),                      // a = ICMP type
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_ECHOREPLY, 0, 2),  // not a reply: to the errors
+            BPF_STMT(BPF_LD | BPF_H | BPF_IND, 4),                      // a = identifier
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, asLoaded, 5, 6),        // ours: accept, else drop
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_DEST_UNREACH, 4, 0),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_SOURCE_QUENCH, 3, 0),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_REDIRECT, 2, 0),
+            BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, ICMP_TIME_EXCEEDED, 0, 2),  // below 11: drop
+            BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, ICMP_PARAMETERPROB, 1, 0),  // above 12: drop
+            BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFFu),                     // accept
+            BPF_STMT(BPF_RET | BPF_K, 0),                               // drop
+        };
+        sock_fprog filter{static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
+        // Without the filter everything still works, only with more wake-ups.
+        (void)::setsockopt(fd_, SOL_SOCKET, SO_ATTACH_FILTER, &filter, sizeof filter);
+    }
+
     bool close() override {
         if (fd_ < 0) {
             return true;
@@ -55,17 +83,6 @@ public:
 private:
     int fd_;
 };
-
-// A raw ICMP socket sees every ICMP datagram of the host, our own echo
-// requests to local targets included. Letting only replies and the errors
-// that can quote a request through spares a wake-up per foreign message.
-void keepOnlyAnswers(int fd) {
-    icmp_filter filter{};
-    filter.data = ~((1u << ICMP_ECHOREPLY) | (1u << ICMP_DEST_UNREACH) | (1u << ICMP_SOURCE_QUENCH) |
-                    (1u << ICMP_REDIRECT) | (1u << ICMP_TIME_EXCEEDED) | (1u << ICMP_PARAMETERPROB));
-    // Without the filter everything still works, only with more wake-ups.
-    (void)::setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof filter);
-}
 
 std::string executablePath() {
     char path[PATH_MAX];
@@ -95,6 +112,5 @@ std::unique_ptr<IcmpSocket> openRawIcmpSocket() {
         }
         fatalSocketError("socket()");
     }
-    keepOnlyAnswers(fd);
     return std::make_unique<RawIcmpSocket>(fd);
 }
