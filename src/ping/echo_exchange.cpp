@@ -37,7 +37,8 @@ int EchoExchange::sendEchoRequest(uint32_t destination, uint32_t sequence) {
 }
 
 EchoResult EchoExchange::receiveEchoReply(uint16_t awaitedSequence, EchoReply& reply) {
-    const int received = socket_.receive(receiveBuffer_.data(), receiveBuffer_.size(), reply.source);
+    ReceivedDatagram datagram;
+    const int received = socket_.receive(receiveBuffer_.data(), receiveBuffer_.size(), datagram);
     reply.receiveTime = tickMs();
     if (received < 0) {
         if (-received == EINTR || -received == EAGAIN || -received == EWOULDBLOCK) {
@@ -46,14 +47,19 @@ EchoResult EchoExchange::receiveEchoReply(uint16_t awaitedSequence, EchoReply& r
         errno = -received;
         fatalSocketError("recvfrom()");
     }
+    reply.source = datagram.sender;
     const uint8_t* bytes = receiveBuffer_.data();
     const size_t length = static_cast<size_t>(received);
     if (!socket_.deliversIpHeader()) {
         if (settings_.packetDump) {
             hexDump(bytes, length);
         }
-        // Such sockets give no TTL in the data; it is not known here.
-        return classifyIcmpMessage(bytes, length, 0, settings_.icmpIdentifier, awaitedSequence,
+        if (datagram.queuedError) {
+            return classifyQueuedIcmpError(datagram.error, bytes, length, settings_.icmpIdentifier,
+                                           awaitedSequence);
+        }
+        const uint8_t ttl = datagram.ttl < 0 ? 0 : static_cast<uint8_t>(datagram.ttl);
+        return classifyIcmpMessage(bytes, length, ttl, settings_.icmpIdentifier, awaitedSequence,
                                    settings_.payloadLength, reply.fields);
     }
     if (settings_.packetDump) {

@@ -36,6 +36,17 @@ bool isExaminedError(uint8_t type) {
     return type == kIcmpUnreachable || type == 4 || type == 5 || type == 11 || type == 12;
 }
 
+// The result of an examined error of this type and code whose quoted ICMP
+// header (at least 8 bytes) is our request with the awaited sequence, else 0.
+EchoResult errorAboutRequest(uint8_t type, uint8_t code, const uint8_t* quotedIcmp, uint16_t identifier,
+                             uint16_t awaitedSequence) {
+    if (!isExaminedError(type) || quotedIcmp[0] != kIcmpEchoRequest || read16(quotedIcmp + 4) != identifier ||
+        read16(quotedIcmp + 6) != awaitedSequence) {
+        return 0;
+    }
+    return type == kIcmpUnreachable ? EchoUnreachable + code : type * 256;
+}
+
 }  // namespace
 
 uint16_t internetChecksum(const uint8_t* bytes, size_t count) {
@@ -87,11 +98,16 @@ EchoResult classifyIcmpError(const uint8_t* icmp, size_t length, uint16_t identi
     if (quotedHeader < kIpv4MinHeader || length < quoted + kIcmpHeader) {
         return 0;
     }
-    if (icmp[quoted] != kIcmpEchoRequest || read16(icmp + quoted + 4) != identifier ||
-        read16(icmp + quoted + 6) != awaitedSequence) {
-        return 0;
+    return errorAboutRequest(type, icmp[1], icmp + quoted, identifier, awaitedSequence);
+}
+
+EchoResult classifyQueuedIcmpError(const QueuedIcmpError& error, const uint8_t* quoted, size_t length,
+                                   uint16_t identifier, uint16_t awaitedSequence) {
+    if (error.origin != QueuedIcmpError::icmp || length < kIcmpHeader) {
+        return EchoIgnoredIcmp;
     }
-    return type == kIcmpUnreachable ? EchoUnreachable + icmp[1] : type * 256;
+    const EchoResult result = errorAboutRequest(error.type, error.code, quoted, identifier, awaitedSequence);
+    return result != 0 ? result : EchoIgnoredIcmp;
 }
 
 EchoResult classifyIcmpMessage(const uint8_t* icmp, size_t length, uint8_t ttl,

@@ -52,6 +52,24 @@ EchoResult classifyIcmpMessage(const uint8_t* icmp, size_t length, uint8_t ttl,
                                uint16_t identifier, uint16_t awaitedSequence,
                                int32_t payloadLength, EchoFields& fields);
 
+// An entry of an ICMP datagram socket's error queue: the kernel has matched
+// the ICMP error to the socket and hands over its type and code, and as data
+// the request it quotes, from the quoted ICMP header on.
+struct QueuedIcmpError {
+    enum Origin : uint8_t { icmp, local, other };
+    Origin origin = other;
+    uint8_t type = 0;
+    uint8_t code = 0;
+};
+
+// The queued error as the raw path would classify the ICMP error itself:
+// EchoUnreachable + code or type * 256 when it quotes our request with the
+// awaited sequence. Anything else, among it local errors (the request never
+// left; it ends lost at its timeout like a send refused because the network
+// is down), is EchoIgnoredIcmp: not an answer, the wait goes on.
+EchoResult classifyQueuedIcmpError(const QueuedIcmpError& error, const uint8_t* quoted, size_t length,
+                                   uint16_t identifier, uint16_t awaitedSequence);
+
 // One IPv4 datagram as a raw socket delivers it (header first). Reads only
 // the length bytes that arrived: anything too short for a field is ignored.
 EchoResult classifyIpDatagram(const uint8_t* datagram, size_t length, uint16_t identifier,

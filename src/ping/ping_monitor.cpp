@@ -5,7 +5,7 @@
 #include "display/peak_display.h"
 #include "iplist/ip_list.h"
 #include "ping/monitor_loop.h"
-#include "ping/raw_icmp_socket.h"
+#include "ping/icmp_socket_open.h"
 #include "platform/ipv4.h"
 
 #include <cstdio>
@@ -64,9 +64,12 @@ MonitorResult runPingMonitor(const std::string& target) {
     }
     std::unique_ptr<IcmpSocket> socket = takeAcquiredIcmpSocket();
     if (!socket) {
-        socket = openRawIcmpSocket();
+        socket = openIcmpSocketOrEnd();
     }
-    socket->acceptOnlyIdentifier(settings.icmpIdentifier);
+    if (!socket->deliversIpHeader() && settings.verbose) {
+        std::fputs(datagramSocketInformation().c_str(), stderr);
+    }
+    settings.icmpIdentifier = socket->useIdentifier(settings.icmpIdentifier);
     const uint32_t address = targetAddress(target);
     printStartMessages(target, address, settings);
 

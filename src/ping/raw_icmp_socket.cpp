@@ -1,44 +1,29 @@
 #include "ping/raw_icmp_socket.h"
 
-#include "app/console.h"
-#include "app/text_format.h"
-#include "ping/wait_readable.h"
+#include "ping/icmp_socket_fd.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <linux/filter.h>
 #include <linux/icmp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
-class RawIcmpSocket final : public IcmpSocket {
+class RawIcmpSocket final : public IcmpSocketFd {
 public:
-    explicit RawIcmpSocket(int fd) : fd_(fd) {}
-    ~RawIcmpSocket() override { close(); }
+    using IcmpSocketFd::IcmpSocketFd;
 
-    int sendTo(const uint8_t* message, size_t length, uint32_t address) override {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = address;
-        const ssize_t sent = ::sendto(fd_, message, length, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-        return sent < 0 ? -errno : static_cast<int>(sent);
-    }
-
-    int32_t waitReadable(int32_t ms) override { return ::waitReadable(fd_, ms); }
-
-    int receive(uint8_t* buffer, size_t capacity, uint32_t& sender) override {
+    int receive(uint8_t* buffer, size_t capacity, ReceivedDatagram& datagram) override {
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
         const ssize_t received =
-            ::recvfrom(fd_, buffer, capacity, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+            ::recvfrom(fd(), buffer, capacity, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (received < 0) {
             return -errno;
         }
-        sender = from.sin_addr.s_addr;
+        datagram = ReceivedDatagram{};
+        datagram.sender = from.sin_addr.s_addr;
         return static_cast<int>(received);
     }
 
@@ -48,7 +33,7 @@ public:
     // others ping hard (a flood ping on the same machine), their replies would
     // fill the receive queue and push our own replies out: the kernel drops
     // them before they are queued.
-    void acceptOnlyIdentifier(uint16_t identifier) override {
+    uint16_t useIdentifier(uint16_t identifier) override {
         // The identifier is written low byte first; a 16-bit load reads the
         // first byte as the high one.
         const uint32_t asLoaded = static_cast<uint32_t>((identifier & 0xFF) << 8 | identifier >> 8);
@@ -68,49 +53,19 @@ public:
         };
         sock_fprog filter{static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
         // Without the filter everything still works, only with more wake-ups.
-        (void)::setsockopt(fd_, SOL_SOCKET, SO_ATTACH_FILTER, &filter, sizeof filter);
+        (void)::setsockopt(fd(), SOL_SOCKET, SO_ATTACH_FILTER, &filter, sizeof filter);
+        return identifier;
     }
-
-    bool close() override {
-        if (fd_ < 0) {
-            return true;
-        }
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
 };
-
-std::string executablePath() {
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) {
-        return "nelko";
-    }
-    return std::string(path, static_cast<size_t>(length));
-}
 
 }  // namespace
 
-std::string rawSocketPrivilegeHint(const std::string& path) {
-    return formatText("Hint: run as root, or grant the raw-socket capability: sudo setcap cap_net_raw+ep %s\n",
-                      path.c_str());
-}
-
-std::unique_ptr<IcmpSocket> openRawIcmpSocket() {
+std::unique_ptr<IcmpSocket> openRawIcmpSocket(int& error) {
     const int fd = ::socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
     if (fd < 0) {
-        const int error = errno;
-        if (error == EPERM || error == EACCES) {
-            flushAllOutput();
-            std::fputs(fatalSocketErrorText("socket()", error).c_str(), stderr);
-            std::fputs(rawSocketPrivilegeHint(executablePath()).c_str(), stderr);
-            endProcess(kExitFatal);
-        }
-        fatalSocketError("socket()");
+        error = errno;
+        return nullptr;
     }
+    error = 0;
     return std::make_unique<RawIcmpSocket>(fd);
 }

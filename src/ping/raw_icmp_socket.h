@@ -4,11 +4,7 @@
 #include "ping/icmp_socket.h"
 
 #include <memory>
-#include <string>
 
-// Opens the raw socket. Without the privilege to do so the process ends
-// with "socket() Error" (exit code 9) and a hint how to grant it.
-std::unique_ptr<IcmpSocket> openRawIcmpSocket();
-
-// The hint for a missing privilege, naming the binary at executablePath.
-std::string rawSocketPrivilegeHint(const std::string& executablePath);
+// Opens the raw socket, or gives nullptr and the errno of the failure
+// (EPERM without the privilege).
+std::unique_ptr<IcmpSocket> openRawIcmpSocket(int& error);

@@ -93,12 +93,12 @@ public:
         return 0;
     }
 
-    int receive(uint8_t* buffer, size_t capacity, uint32_t& sender) override {
+    int receive(uint8_t* buffer, size_t capacity, ReceivedDatagram& datagram) override {
         const Pending p = queue_.front();
         queue_.pop_front();
         const size_t n = std::min(capacity, p.datagram.size());
         std::copy(p.datagram.begin(), p.datagram.begin() + static_cast<std::ptrdiff_t>(n), buffer);
-        sender = p.from;
+        datagram.sender = p.from;
         return static_cast<int>(n);
     }
 
