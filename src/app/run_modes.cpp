@@ -9,17 +9,40 @@
 #include "app/text_format.h"
 #include "display/display_host.h"
 #include "iplist/ip_list.h"
+#include "ping/icmp_socket_open.h"
 #include "ping/ping_monitor.h"
 #include "platform/keyboard.h"
+#include "platform/privileges.h"
 #include "platform/signals.h"
 #include "udp/udp_receiver.h"
 #include "udp/udp_transmitter.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 
 namespace {
+
+// A binary with more privilege than its user (set-user-id, set-group-id or a
+// file capability) opens its ICMP socket while it may and then gives up the
+// rest, before the command line opens any file. A run that needs no socket
+// does not fail here; the monitor reports a missing socket itself.
+void keepOnlyTheIcmpSocket() {
+    if (!exceedsRealUser(currentPrivileges())) {
+        return;
+    }
+    setAcquiredIcmpSocket(openIcmpSocket().socket);
+    const PrivilegeDropFailure failure = dropPrivileges();
+    if (failure.step == nullptr) {
+        return;
+    }
+    if (failure.error == 0) {
+        fatalError(failure.step);
+    }
+    errno = failure.error;
+    fatalSocketError(failure.step);
+}
 
 void startSocketLayerOrEnd() {
     if (const char* step = socketLayerFailure(startSocketLayer())) {
@@ -57,6 +80,7 @@ void closeLogFile(FileOption& log) {
 int nelkoMain(int argc, char** argv) {
     // ---- Call site: acquire the ICMP socket, then drop privileges. ----
     // (Added by the owner of the ping engine; nothing may run before it.)
+    keepOnlyTheIcmpSocket();
 
     installStopSignals();
 
