@@ -2,27 +2,50 @@
 # Installs what is missing, builds with warnings as errors and runs every
 # test (unit and end-to-end) through CTest, then the unit tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the static checks
-# and fuzz runs when they exist. Ends non-zero on the first failure.
+# and fuzz runs when they exist. Every stage runs even when an earlier one
+# failed, so that one run shows all failures; the exit code is non-zero if
+# any stage failed.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=2
+failed=()
 
 bash "$root/scripts/install-deps.sh" test
 
-echo "== Build with -Werror (build-ci) and all tests"
-cmake -S "$root" -B "$root/build-ci" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNELKO_WERROR=ON
-cmake --build "$root/build-ci" -j"$jobs"
-(cd "$root/build-ci" && ctest --output-on-failure </dev/null)
+# Runs one stage in a subshell that stops at its first failing command.
+stage() {
+  local name=$1
+  shift
+  echo "== $name"
+  if ! (set -euo pipefail; "$@"); then
+    failed+=("$name")
+  fi
+}
 
-echo "== Sanitizer build (build-asan) and unit tests"
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DNELKO_SANITIZE=ON -DNELKO_WERROR=ON
-cmake --build "$root/build-asan" -j"$jobs"
-(cd "$root/build-asan" && ctest --output-on-failure -E '^e2e\.' </dev/null)
+all_tests() {
+  cmake -S "$root" -B "$root/build-ci" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNELKO_WERROR=ON
+  cmake --build "$root/build-ci" -j"$jobs"
+  cd "$root/build-ci"
+  ctest --output-on-failure </dev/null
+}
 
+sanitized_unit_tests() {
+  cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DNELKO_SANITIZE=ON -DNELKO_WERROR=ON
+  cmake --build "$root/build-asan" -j"$jobs"
+  cd "$root/build-asan"
+  ctest --output-on-failure -E '^e2e\.' </dev/null
+}
+
+stage "build-ci: -Werror build, all tests" all_tests
+stage "build-asan: sanitizer build, unit tests" sanitized_unit_tests
 for step in tidy fuzz; do
   if [[ -f "$root/scripts/$step.sh" ]]; then
-    echo "== scripts/$step.sh"
-    bash "$root/scripts/$step.sh"
+    stage "scripts/$step.sh" bash "$root/scripts/$step.sh"
   fi
 done
+
+if ((${#failed[@]} > 0)); then
+  printf '== FAILED: %s\n' "${failed[@]}" >&2
+  exit 1
+fi
 echo "== All tests passed"
