@@ -12,12 +12,17 @@ failed=()
 
 bash "$root/scripts/install-deps.sh" test
 
-# Runs one stage in a subshell that stops at its first failing command.
+# Runs one stage in a subshell that stops at its first failing command
+# (not inside "if", where bash would ignore set -e).
 stage() {
-  local name=$1
+  local name=$1 status
   shift
   echo "== $name"
-  if ! (set -euo pipefail; "$@"); then
+  set +e
+  (set -euo pipefail; "$@")
+  status=$?
+  set -e
+  if ((status != 0)); then
     failed+=("$name")
   fi
 }
