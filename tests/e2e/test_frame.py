@@ -213,6 +213,17 @@ def test_dns_cache_only_run():
         expect(os.path.exists(cache), "the cache file was not written under its whole name")
 
 
+def test_return_code_line():
+    if os.geteuid() != 0:
+        print("skipped test_return_code_line: pinging needs root here")
+        return
+    code, _, err = run(["-v", "-n", "1", "-w", "500", "127.0.0.1"])
+    expect(code == 0, f"one ping of loopback with -v: exit {code}\n{err}")
+    expect(err.endswith("\nReturn code: 0"), f"-v: the last text is not the return code line: {err!r}")
+    code, _, err = run(["-n", "1", "-w", "500", "127.0.0.1"])
+    expect(code == 0 and "Return code" not in err, f"without -v: exit {code}, {err!r}")
+
+
 if __name__ == "__main__":
     for name, test in list(globals().items()):
         if name.startswith("test_") and callable(test):
