@@ -63,7 +63,9 @@ public:
 private:
     int receiveWith(int flags, uint8_t* buffer, size_t capacity, ReceivedDatagram& datagram) {
         sockaddr_in from{};
-        iovec data{buffer, capacity};
+        iovec data{};
+        data.iov_base = buffer;
+        data.iov_len = capacity;
         alignas(cmsghdr) uint8_t control[256];
         msghdr message{};
         message.msg_name = &from;
