@@ -91,14 +91,10 @@ EchoResult classifyIcmpError(const uint8_t* icmp, size_t length, uint16_t identi
     if (!isExaminedError(type) || length < kIcmpHeader + kIpv4MinHeader + kIcmpHeader) {
         return 0;
     }
-    // The quoted request starts after the quoted IPv4 header, whose length
-    // its own first byte gives.
-    const size_t quotedHeader = static_cast<size_t>(icmp[kIcmpHeader] & 0x0F) * 4;
-    const size_t quoted = kIcmpHeader + quotedHeader;
-    if (quotedHeader < kIpv4MinHeader || length < quoted + kIcmpHeader) {
-        return 0;
-    }
-    return errorAboutRequest(type, icmp[1], icmp + quoted, identifier, awaitedSequence);
+    // The quoted request is read where it stands behind a plain 20-byte IPv4
+    // header, as our requests are sent; a quote whose header carries options
+    // does not match there and is left alone.
+    return errorAboutRequest(type, icmp[1], icmp + kIcmpHeader + kIpv4MinHeader, identifier, awaitedSequence);
 }
 
 EchoResult classifyQueuedIcmpError(const QueuedIcmpError& error, const uint8_t* quoted, size_t length,

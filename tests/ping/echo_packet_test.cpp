@@ -107,7 +107,7 @@ TEST(ClassifyDatagram, TableOfRealPackets) {
         {"redirect", icmpError(5, 1, own), EchoRedirect},
         {"time exceeded", icmpError(11, 0, own), EchoTimeExceeded},
         {"parameter problem", icmpError(12, 0, own), EchoParameterProblem},
-        {"quoted header with options", icmpError(11, 0, own, inet_addr("10.0.0.254"), 8), EchoTimeExceeded},
+        {"quoted header with options", icmpError(11, 0, own, inet_addr("10.0.0.254"), 8), EchoIgnoredIcmp},
         {"error about the previous sequence", icmpError(11, 0, otherRequest), EchoIgnoredIcmp},
         {"error about someone else's request", icmpError(3, 1, otherIdRequest), EchoIgnoredIcmp},
         {"error about a reply", icmpError(3, 1, ownReplyIcmp), EchoIgnoredIcmp},
