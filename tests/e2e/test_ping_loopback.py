@@ -8,7 +8,7 @@ import shutil
 import subprocess
 import tempfile
 
-from nelkotest import BIN, expect, need_root, run, skip
+from nelkotest import BIN, Namespaces, expect, need_root, run, skip
 
 REPLY = re.compile(r"^Reply from 127\.0\.0\.1      : bytes=   32 time=( {2}\d|\d{3}|\d{4,})ms TTL= 64$")
 
@@ -30,12 +30,16 @@ def hint_without_privilege():
     if shutil.which("setpriv") is None:
         print("setpriv missing: privilege hint not checked")
         return
-    with tempfile.TemporaryDirectory() as work:
+    # A namespace of its own, where no group may use the ICMP datagram socket
+    # either, whatever the machine's own ping_group_range allows.
+    with tempfile.TemporaryDirectory() as work, Namespaces() as lab:
+        ns = lab.add("h")
+        lab.run_in(ns, 'sysctl -qw net.ipv4.ping_group_range="1 0"')
         os.chmod(work, 0o755)
         copy = os.path.join(work, "nelko")
         shutil.copy(BIN, copy)  # a plain copy carries no file capabilities
         os.chmod(copy, 0o755)
-        p = subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--inh-caps=-all",
+        p = subprocess.run(lab.exec_prefix(ns) + ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--inh-caps=-all",
                             "--bounding-set=-all", copy, "-n", "1", "127.0.0.1"],
                            stdin=subprocess.DEVNULL, capture_output=True, timeout=30, text=True)
     expect(p.returncode == 9, f"no raw socket: exit code 9, got {p.returncode}\n{p.stderr}")
