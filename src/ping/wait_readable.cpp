@@ -16,7 +16,7 @@ int32_t waitReadable(int socket, int32_t ms) {
         fd_set readSet;
         FD_ZERO(&readSet);
         FD_SET(socket, &readSet);
-        timeval timeout{left / 1000, (left % 1000) * 1000};
+        timeval timeout{left / 1000, static_cast<suseconds_t>(left % 1000) * 1000};
         ready = ::select(socket + 1, &readSet, nullptr, nullptr, &timeout);
         if (ready >= 0) {
             break;
