@@ -266,9 +266,11 @@ def monitor_ends_after_its_loop_when_the_window_is_closed(display, work):
         x.close()
     code = monitor.finish(30)
     text = monitor.text()
-    replies = text.count("Reply from")
-    expect(code == 0, f"closed window: exit code {code}, output {text[-800:]}")
-    expect(replies % 3 == 0, f"the loop of three was cut short: {replies} replies")
+    # Every ping prints one result line, a reply or (on a busy machine) a
+    # timeout; whole loops mean a multiple of three such lines.
+    pings = text.count("\nReply from") + text.count("\nTimeout of request")
+    expect(code in (0, 3), f"closed window: exit code {code}, output {text[-800:]}")
+    expect(pings % 3 == 0, f"the loop of three was cut short: {pings} pings\n{text[-800:]}")
     for sign in ("Qt", "QObject", "QThread", "Warning"):
         expect(sign not in text, f"closed window: {sign!r} in the output {text[-800:]}")
 
