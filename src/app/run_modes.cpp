@@ -78,8 +78,9 @@ void closeLogFile(FileOption& log) {
 }  // namespace
 
 int nelkoMain(int argc, char** argv) {
-    // ---- Call site: acquire the ICMP socket, then drop privileges. ----
-    // (Added by the owner of the ping engine; nothing may run before it.)
+    // First of all: a privileged binary keeps only its ICMP socket, so that
+    // nothing after this (option parsing creates the -f file) acts with
+    // rights its user does not have.
     keepOnlyTheIcmpSocket();
 
     installStopSignals();
