@@ -1,21 +1,43 @@
 #include "display/display_host.h"
 
-#include "display/display_platform.h"
-#include "display/peak_display_thread.h"
+#include "display/display_loader.h"
+#include "display/display_module.h"
 
 #include <cstdio>
+#include <string>
+
+const char kNoDisplayInformation[] =
+    "\nInformation: No graphical display can be opened (set DISPLAY or WAYLAND_DISPLAY "
+    "to use one), the peak display window is not shown";
+
+namespace {
+
+int runMode(void* context) { return (*static_cast<const std::function<int()>*>(context))(); }
+
+int runWithoutWindow(const std::function<int()>& mode, bool verbose, const char* information) {
+    // Over SSH and on servers the monitor runs as if no window had been asked for.
+    if (verbose) {
+        std::fputs(information, stderr);
+    }
+    return mode();
+}
+
+}  // namespace
 
 int runWithDisplayHost(const std::function<int()>& mode, bool verbose) {
-    DisplayProbe probe;
-    const std::string platform = probe.platform();
-    if (platform.empty()) {
-        // Over SSH and on servers the monitor runs as if no window had been asked for.
-        if (verbose) {
-            std::fputs(kNoDisplayInformation, stderr);
-        }
-        return mode();
+    if (!windowMayBeShown()) {
+        return runWithoutWindow(mode, verbose, kNoDisplayInformation);
     }
-    PeakDisplayThread displayThread(platform, verbose);
-    probe.release();
-    return displayThread.run(mode);
+    std::string failure;
+    const NelkoDisplayModule* module = loadDisplayModule(failure);
+    if (module == nullptr) {
+        return runWithoutWindow(mode, verbose, failure.c_str());
+    }
+    NelkoDisplayHost* host = module->startHost(verbose ? 1 : 0);
+    if (host == nullptr) {
+        return runWithoutWindow(mode, verbose, kNoDisplayInformation);
+    }
+    const int result = module->runHost(host, runMode, const_cast<std::function<int()>*>(&mode));
+    module->stopHost(host);
+    return result;
 }

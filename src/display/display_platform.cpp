@@ -8,10 +8,6 @@
 #include <sys/stat.h>
 #include <xcb/xcb.h>
 
-const char kNoDisplayInformation[] =
-    "\nInformation: No graphical display can be opened (set DISPLAY or WAYLAND_DISPLAY "
-    "to use one), the peak display window is not shown";
-
 namespace {
 
 // "xcb" of "xcb:option=1;offscreen".

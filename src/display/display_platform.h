@@ -39,6 +39,3 @@ private:
     bool xServerOpens();
     xcb_connection_t* connection = nullptr;
 };
-
-// Shown on standard error with -v when there is no display.
-extern const char kNoDisplayInformation[];

@@ -1,6 +1,6 @@
 #include "display/peak_display_thread.h"
 
-#include "app/console.h"
+#include "display/display_services.h"
 #include "display/toolkit_messages.h"
 
 #include <atomic>
@@ -35,6 +35,13 @@ void quitDisplayBeforeExit() {
     displayThread->waitLoopEnded(kExitQuitWaitMs);
 }
 
+// The executable's exit hook (see endProcess): the module has no frame of its own.
+void useExitHook(void (*hook)()) {
+    if (displayServices().setExitHook != nullptr) {
+        displayServices().setExitHook(hook);
+    }
+}
+
 }  // namespace
 
 PeakDisplayThread::PeakDisplayThread(const std::string& platformName, bool verbose)
@@ -67,7 +74,7 @@ bool PeakDisplayThread::isCurrentThread() const { return std::this_thread::get_i
 
 int PeakDisplayThread::run(const std::function<int()>& mode) {
     activeDisplayThread.store(this);
-    setExitHook(quitDisplayBeforeExit);
+    useExitHook(quitDisplayBeforeExit);
     int result = 0;
     std::thread modeThread([this, &mode, &result] {
         pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
@@ -77,7 +84,7 @@ int PeakDisplayThread::run(const std::function<int()>& mode) {
     QApplication::exec();
     markLoopEnded();
     modeThread.join();
-    setExitHook(nullptr);
+    useExitHook(nullptr);
     activeDisplayThread.store(nullptr);
     return result;
 }

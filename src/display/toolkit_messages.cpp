@@ -1,7 +1,5 @@
 #include "display/toolkit_messages.h"
 
-#include "app/text_format.h"
-
 #include <atomic>
 #include <cstdio>
 
@@ -39,7 +37,9 @@ std::string toolkitMessageText(QtMsgType type, const QString& message, bool verb
     if (!error && !verbose) {
         return {};
     }
-    return formatText("\n%s: Qt: %s", kindOf(type), message.trimmed().toLocal8Bit().constData());
+    // Formatted here, not with the program's formatText: the display module
+    // carries no copy of the program's frame.
+    return std::string("\n") + kindOf(type) + ": Qt: " + message.trimmed().toLocal8Bit().constData();
 }
 
 QtMessageHandler routeToolkitMessages(bool verbose) {

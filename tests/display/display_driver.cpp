@@ -7,6 +7,8 @@
 // Every run ends after at most 600 loops of 100 ms (exit 1).
 #include "app/console.h"
 #include "display/display_host.h"
+#include "display/display_loader.h"
+#include "display/display_module.h"
 #include "display/peak_display.h"
 #include "platform/signals.h"
 
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
         }
     }
     installStopSignals();
+    // The window side is linked in: it closes the window through qApp.
+    useLinkedDisplayModule(nelkoDisplayModule);
     const int result = runWithDisplayHost([&action] { return driveDisplay(action); }, verbose);
     std::fflush(stdout);
     return result;

@@ -1,10 +1,12 @@
 #include "display/display_host.h"
 
 #include "app/console.h"
-#include "display/display_platform.h"
+#include "display/display_loader.h"
+#include "display/display_module.h"
 #include "display/lcd_fenster.h"
 #include "display/peak_display.h"
 #include "lcd_probe.h"
+#include "scoped_env.h"
 
 #include <QApplication>
 #include <QThread>
@@ -21,32 +23,8 @@
 
 namespace {
 
-// Sets (or with nullopt removes) environment variables; restores them after.
-class ScopedEnv {
-public:
-    explicit ScopedEnv(const std::map<std::string, std::optional<std::string>>& values) {
-        for (const auto& [name, value] : values) {
-            const char* old = std::getenv(name.c_str());
-            saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-            apply(name, value);
-        }
-    }
-    ~ScopedEnv() {
-        for (const auto& [name, value] : saved) {
-            apply(name, value);
-        }
-    }
-
-private:
-    static void apply(const std::string& name, const std::optional<std::string>& value) {
-        if (value) {
-            setenv(name.c_str(), value->c_str(), 1);
-        } else {
-            unsetenv(name.c_str());
-        }
-    }
-    std::map<std::string, std::optional<std::string>> saved;
-};
+// The window side is linked into this test program: no module file is loaded.
+[[maybe_unused]] const bool linkedModule = (useLinkedDisplayModule(nelkoDisplayModule), true);
 
 const std::map<std::string, std::optional<std::string>> kNoDisplay = {
     {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}};

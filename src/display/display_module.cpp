@@ -1,0 +1,64 @@
+// The display module's entry point and the C interface over the window side.
+#include "display/display_module.h"
+
+#include "display/display_platform.h"
+#include "display/display_services.h"
+#include "display/peak_display_thread.h"
+#include "display/peak_display_window.h"
+
+#include <string>
+
+namespace {
+
+NelkoDisplayServices services{};
+
+PeakDisplayThread* hostOf(NelkoDisplayHost* host) { return reinterpret_cast<PeakDisplayThread*>(host); }
+PeakDisplayWindow* windowOf(NelkoPeakWindow* window) { return reinterpret_cast<PeakDisplayWindow*>(window); }
+
+NelkoDisplayHost* startHost(int verbose) {
+    DisplayProbe probe;
+    const std::string platform = probe.platform();
+    if (platform.empty()) {
+        return nullptr;
+    }
+    auto* displayThread = new PeakDisplayThread(platform, verbose != 0);
+    probe.release();
+    return reinterpret_cast<NelkoDisplayHost*>(displayThread);
+}
+
+int runHost(NelkoDisplayHost* host, int (*mode)(void* context), void* context) {
+    return hostOf(host)->run([mode, context] { return mode(context); });
+}
+
+void stopHost(NelkoDisplayHost* host) { delete hostOf(host); }
+
+NelkoPeakWindow* openWindow() {
+    PeakDisplayThread* displayThread = PeakDisplayThread::active();
+    if (displayThread == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<NelkoPeakWindow*>(new PeakDisplayWindow(*displayThread));
+}
+
+void feed(NelkoPeakWindow* window, uint32_t ms) { windowOf(window)->feed(ms); }
+
+int isRunning(const NelkoPeakWindow* window) {
+    return reinterpret_cast<const PeakDisplayWindow*>(window)->isRunning() ? 1 : 0;
+}
+
+void closeWindow(NelkoPeakWindow* window) { delete windowOf(window); }
+
+const NelkoDisplayModule kModule{kNelkoDisplayModuleVersion, startHost, runHost, stopHost,
+                                 openWindow, feed, isRunning, closeWindow};
+
+}  // namespace
+
+const NelkoDisplayServices& displayServices() { return services; }
+
+const NelkoDisplayModule* nelkoDisplayModule(uint32_t version, const NelkoDisplayServices* given) {
+    if (version != kNelkoDisplayModuleVersion || given == nullptr) {
+        return nullptr;
+    }
+    services = *given;
+    return &kModule;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Sets (or with nullopt removes) environment variables; restores them after.
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+
+class ScopedEnv {
+public:
+    explicit ScopedEnv(const std::map<std::string, std::optional<std::string>>& values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name.c_str());
+            saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+            apply(name, value);
+        }
+    }
+    ~ScopedEnv() {
+        for (const auto& [name, value] : saved) {
+            apply(name, value);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    static void apply(const std::string& name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+    std::map<std::string, std::optional<std::string>> saved;
+};
