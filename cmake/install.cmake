@@ -1,8 +1,12 @@
-# Installation: the binary, its manual page, optionally the raw-socket
-# capability, and a Debian package through CPack.
+# Installation: the binary, its display module, its manual page, optionally
+# the raw-socket capability, and a Debian package through CPack.
 include(GNUInstallDirs)
 
 install(TARGETS nelko RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The binary looks for its display module in <prefix>/lib/nelko/ (from its own
+# path, <prefix>/bin/nelko): always "lib", not the multiarch library directory
+# that GNUInstallDirs would choose for /usr.
+install(TARGETS nelko-display LIBRARY DESTINATION lib/nelko)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/nelko.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The monitor needs a raw ICMP socket. Instead of running it as root, the
@@ -35,7 +39,8 @@ set(CPACK_PACKAGE_CONTACT "Nelko developers <nelko@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Network monitor that measures interruptions of ICMP echo traffic")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Run-time libraries (Qt 6 Widgets and what it pulls in) come from dpkg-shlibdeps.
+# Run-time libraries (Qt 6 Widgets and what it pulls in, for the display
+# module) come from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The package cannot carry a file capability; its maintainer script sets it.

@@ -180,6 +180,24 @@ def free_udp_port_pair(attempts=50):
     raise AssertionError("no free pair of UDP ports found")
 
 
+def module_found_by(binary):
+    """Runs binary (as root: raw socket) for one ping of loopback with -v and
+    the toolkit's offscreen platform, so that it loads its display module;
+    fails unless the run ends well without saying the module was not loaded."""
+    import tempfile
+    with tempfile.TemporaryDirectory(prefix="nelko-module-") as runtime:
+        os.chmod(runtime, 0o700)
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=runtime)
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        p = subprocess.run([binary, "-v", "-z", "0", "-n", "1", "127.0.0.1"], stdin=subprocess.DEVNULL,
+                           capture_output=True, text=True, timeout=60, env=env)
+    output = p.stdout + p.stderr
+    expect(p.returncode == 0 and "Reply from" in output, f"{binary} with a window: exit {p.returncode}, {output}")
+    expect("not loaded" not in output, f"{binary} did not find its display module: {output}")
+    expect("No graphical display" not in output, f"{binary} showed no window: {output}")
+
+
 def build_dir():
     """The build directory of the binary under test: the nearest directory
     above it that holds a CMakeCache.txt."""

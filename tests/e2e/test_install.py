@@ -1,5 +1,6 @@
-"""cmake --install puts the binary and its manual page under the prefix; the
-page renders without warnings and documents every option of the help."""
+"""cmake --install puts the binary, its display module and its manual page
+under the prefix; the installed binary finds the module; the page renders
+without warnings and documents every option of the help."""
 
 import os
 import re
@@ -7,7 +8,7 @@ import shutil
 import subprocess
 import tempfile
 
-from nelkotest import BIN, build_dir, expect, skip
+from nelkotest import BIN, build_dir, expect, module_found_by, skip
 
 
 def render(page):
@@ -33,6 +34,12 @@ def main():
         page = os.path.join(prefix, "share", "man", "man1", "nelko.1")
         expect(os.access(binary, os.X_OK), f"{binary} missing or not executable")
         expect(os.path.isfile(page), f"{page} missing")
+        module = os.path.join(prefix, "lib", "nelko", "nelko-display.so")
+        expect(os.path.isfile(module), f"{module} missing")
+        if os.geteuid() == 0:  # raw ICMP socket
+            module_found_by(binary)
+        else:
+            print("not root: the installed binary's window is not tried")
 
         text, warnings = render(page)
         expect(warnings.strip() == "", f"man page warnings:\n{warnings}")

@@ -1,13 +1,14 @@
-"""cpack makes a Debian package with the binary, the manual page, the
-Qt 6 run-time libraries as dependencies, and a maintainer script that gives
-the binary the raw-socket capability."""
+"""cpack makes a Debian package with the binary, its display module (which
+the unpacked binary finds), the manual page, the Qt 6 run-time libraries as
+dependencies, and a maintainer script that gives the binary the raw-socket
+capability."""
 
 import os
 import shutil
 import subprocess
 import tempfile
 
-from nelkotest import BIN, build_dir, expect, skip
+from nelkotest import BIN, build_dir, expect, module_found_by, skip
 
 
 def deb_field(deb, field):
@@ -37,8 +38,12 @@ def main():
 
         files = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True,
                                timeout=30).stdout
-        for path in ("./usr/bin/nelko", "./usr/share/man/man1/nelko.1"):
+        for path in ("./usr/bin/nelko", "./usr/lib/nelko/nelko-display.so", "./usr/share/man/man1/nelko.1"):
             expect(path in files, f"{path} missing from the package:\n{files}")
+        if os.geteuid() == 0:  # raw ICMP socket
+            tree = os.path.join(out, "tree")
+            subprocess.run(["dpkg-deb", "-x", deb, tree], check=True, timeout=60)
+            module_found_by(os.path.join(tree, "usr", "bin", "nelko"))
 
         control = os.path.join(out, "control")
         subprocess.run(["dpkg-deb", "-e", deb, control], check=True, timeout=30)
@@ -46,7 +51,7 @@ def main():
         expect(os.access(postinst, os.X_OK), "postinst missing or not executable")
         with open(postinst) as f:
             expect("setcap cap_net_raw+ep /usr/bin/nelko" in f.read(), "postinst does not set the capability")
-    print(f"package: {debs[0]} with binary, manual page and Qt 6 dependencies")
+    print(f"package: {debs[0]} with binary, display module, manual page and Qt 6 dependencies")
 
 
 if __name__ == "__main__":
