@@ -10,7 +10,7 @@
 
 namespace {
 
-NelkoDisplayServices services{};
+NelkoDisplayServices lentServices{};
 
 PeakDisplayThread* hostOf(NelkoDisplayHost* host) { return reinterpret_cast<PeakDisplayThread*>(host); }
 PeakDisplayWindow* windowOf(NelkoPeakWindow* window) { return reinterpret_cast<PeakDisplayWindow*>(window); }
@@ -53,12 +53,12 @@ const NelkoDisplayModule kModule{kNelkoDisplayModuleVersion, startHost, runHost,
 
 }  // namespace
 
-const NelkoDisplayServices& displayServices() { return services; }
+const NelkoDisplayServices& displayServices() { return lentServices; }
 
-const NelkoDisplayModule* nelkoDisplayModule(uint32_t version, const NelkoDisplayServices* given) {
-    if (version != kNelkoDisplayModuleVersion || given == nullptr) {
+const NelkoDisplayModule* nelkoDisplayModule(uint32_t version, const NelkoDisplayServices* services) {
+    if (version != kNelkoDisplayModuleVersion || services == nullptr) {
         return nullptr;
     }
-    services = *given;
+    lentServices = *services;
     return &kModule;
 }
