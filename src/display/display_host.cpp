@@ -2,6 +2,7 @@
 
 #include "display/display_loader.h"
 #include "display/display_module.h"
+#include "display/display_platform.h"
 
 #include <cstdio>
 #include <string>
@@ -28,15 +29,23 @@ int runWithDisplayHost(const std::function<int()>& mode, bool verbose) {
     if (!windowMayBeShown()) {
         return runWithoutWindow(mode, verbose, kNoDisplayInformation);
     }
+    DisplayProbe probe;
+    const std::string platform = probe.platform();
+    if (platform.empty()) {
+        return runWithoutWindow(mode, verbose, kNoDisplayInformation);
+    }
     std::string failure;
     const NelkoDisplayModule* module = loadDisplayModule(failure);
     if (module == nullptr) {
         return runWithoutWindow(mode, verbose, failure.c_str());
     }
-    NelkoDisplayHost* host = module->startHost(verbose ? 1 : 0);
+    NelkoDisplayHost* host = module->startHost(platform.c_str(), verbose ? 1 : 0);
     if (host == nullptr) {
         return runWithoutWindow(mode, verbose, kNoDisplayInformation);
     }
+    // The toolkit holds its own connection now: the X server no longer
+    // resets itself when the probe's goes.
+    probe.release();
     const int result = module->runHost(host, runMode, const_cast<std::function<int()>*>(&mode));
     module->stopHost(host);
     return result;

@@ -1,10 +1,13 @@
 // The display module's entry point and the C interface over the window side.
 #include "display/display_module.h"
 
-#include "display/display_platform.h"
 #include "display/display_services.h"
 #include "display/peak_display_thread.h"
 #include "display/peak_display_window.h"
+
+#include <QDir>
+#include <QLibraryInfo>
+#include <QStringList>
 
 #include <string>
 
@@ -15,15 +18,17 @@ NelkoDisplayServices lentServices{};
 PeakDisplayThread* hostOf(NelkoDisplayHost* host) { return reinterpret_cast<PeakDisplayThread*>(host); }
 PeakDisplayWindow* windowOf(NelkoPeakWindow* window) { return reinterpret_cast<PeakDisplayWindow*>(window); }
 
-NelkoDisplayHost* startHost(int verbose) {
-    DisplayProbe probe;
-    const std::string platform = probe.platform();
-    if (platform.empty()) {
+// The toolkit ends the process when asked for a platform that it lacks.
+bool waylandPluginInstalled() {
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
+}
+
+NelkoDisplayHost* startHost(const char* platform, int verbose) {
+    if (std::string(platform).rfind("wayland", 0) == 0 && !waylandPluginInstalled()) {
         return nullptr;
     }
-    auto* displayThread = new PeakDisplayThread(platform, verbose != 0);
-    probe.release();
-    return reinterpret_cast<NelkoDisplayHost*>(displayThread);
+    return reinterpret_cast<NelkoDisplayHost*>(new PeakDisplayThread(platform, verbose != 0));
 }
 
 int runHost(NelkoDisplayHost* host, int (*mode)(void* context), void* context) {

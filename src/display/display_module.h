@@ -1,7 +1,7 @@
 #pragma once
 // The interface between the executable and the peak display module, the
 // shared object (nelko-display.so) that holds everything needing the
-// toolkit. The executable maps it only when a window may be shown, so that
+// toolkit. The executable maps it only when a window can be shown, so that
 // runs without a display (SSH, servers, CI) never load the toolkit's
 // libraries. Plain C types only; any change of these structs changes
 // kNelkoDisplayModuleVersion, so an executable never drives a module of
@@ -31,10 +31,11 @@ struct NelkoDisplayServices {
 
 struct NelkoDisplayModule {
     uint32_t version;
-    // On the process's first thread: starts the toolkit when a display
-    // server really answers (or the named platform needs none). nullptr when
-    // no window can be shown; the run then goes on without one.
-    NelkoDisplayHost* (*startHost)(int verbose);
+    // On the process's first thread: starts the toolkit on platform, which
+    // the executable chose after its display server answered (see
+    // choosePlatform). nullptr when the toolkit lacks that platform; the run
+    // then goes on without a window.
+    NelkoDisplayHost* (*startHost)(const char* platform, int verbose);
     // Runs mode(context) on a second thread while this thread runs the event
     // loop; returns mode's result once the loop has ended.
     int (*runHost)(NelkoDisplayHost* host, int (*mode)(void* context), void* context);

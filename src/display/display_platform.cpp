@@ -1,9 +1,5 @@
 #include "display/display_platform.h"
 
-#include <QDir>
-#include <QLibraryInfo>
-#include <QStringList>
-
 #include <cstdlib>
 #include <sys/stat.h>
 #include <xcb/xcb.h>
@@ -31,11 +27,6 @@ bool waylandSocketExists() {
     }
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
-}
-
-bool waylandPluginInstalled() {
-    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
-    return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
 }
 
 }  // namespace
@@ -87,5 +78,5 @@ std::string DisplayProbe::platform() {
     const char* qpa = std::getenv("QT_QPA_PLATFORM");
     return choosePlatform(qpa != nullptr ? qpa : "",
                           {[this] { return xServerOpens(); },
-                           [] { return waylandSocketExists() && waylandPluginInstalled(); }});
+                           [] { return waylandSocketExists(); }});
 }

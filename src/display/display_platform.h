@@ -1,7 +1,10 @@
 #pragma once
 // Whether, and on which of the toolkit's platforms, the peak display window
 // can be shown. The toolkit ends the whole process when it cannot open its
-// display, so this is settled before the toolkit starts.
+// display, so this is settled before the toolkit starts, and before its
+// libraries are loaded at all: a DISPLAY left over from an ended X
+// forwarding (a terminal multiplexer keeps it for weeks) costs then only
+// the small libxcb, not the toolkit.
 #include <functional>
 #include <string>
 
@@ -10,7 +13,8 @@ struct xcb_connection_t;
 struct DisplayProbes {
     // An X server named by DISPLAY accepts a connection (authorisation included).
     std::function<bool()> xServerOpens;
-    // WAYLAND_DISPLAY names an existing socket and the toolkit has a Wayland platform.
+    // WAYLAND_DISPLAY names an existing socket. (Whether the toolkit has a
+    // Wayland platform the display module checks when it starts it.)
     std::function<bool()> waylandUsable;
 };
 

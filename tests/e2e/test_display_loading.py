@@ -1,8 +1,8 @@
-"""The toolkit is loaded only when a window may be shown: a run without any
-display variable maps no Qt library and not the display module; with a
-DISPLAY that nothing serves the module is loaded and the run goes on
-without a window; a binary without its module (or with a broken one) runs
-without a window and says why once with -v."""
+"""The toolkit is loaded only when a window can be shown: a run without any
+display variable, or with a DISPLAY that nothing serves, maps no Qt library
+and not the display module, and goes on without a window; a binary without
+its module (or with a broken one) runs without a window and says why once
+with -v."""
 
 import os
 import shutil
@@ -58,15 +58,16 @@ def monitor(env, args=(), binary=None):
 def headless_maps_no_toolkit():
     # PtyProcess removes DISPLAY and WAYLAND_DISPLAY.
     maps, _ = monitor({})
-    for sign in ("libQt6", "nelko-display.so", "libxcb"):
+    for sign in ("libQt6", "nelko-display.so"):
         expect(sign not in maps, f"{sign} mapped in a run without a display:\n{maps}")
 
 
 def display_served_by_nothing(work):
     maps, text = monitor({"DISPLAY": unused_x_display(), "XDG_RUNTIME_DIR": work}, ["-v"])
-    expect("nelko-display.so" in maps, "with DISPLAY set the display module was not loaded")
+    for sign in ("libQt6", "nelko-display.so"):
+        expect(sign not in maps, f"{sign} mapped although no X server answers:\n{maps}")
     expect(text.count(NO_DISPLAY) == 1, f"no-display information not shown once: {text[:600]}")
-    expect(NOT_LOADED not in text, f"the module beside the binary was not loaded: {text[:600]}")
+    expect(NOT_LOADED not in text, f"a module load was tried: {text[:600]}")
 
 
 def binary_without_its_module(work):
