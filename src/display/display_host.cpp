@@ -37,10 +37,12 @@ int runWithDisplayHost(const std::function<int()>& mode, bool verbose) {
     std::string failure;
     const NelkoDisplayModule* module = loadDisplayModule(failure);
     if (module == nullptr) {
+        probe.release();  // a headless run of weeks holds no X connection
         return runWithoutWindow(mode, verbose, failure.c_str());
     }
     NelkoDisplayHost* host = module->startHost(platform.c_str(), verbose ? 1 : 0);
     if (host == nullptr) {
+        probe.release();
         return runWithoutWindow(mode, verbose, kNoDisplayInformation);
     }
     // The toolkit holds its own connection now: the X server no longer
