@@ -13,6 +13,8 @@ if [[ $(id -u) -ne 0 ]]; then
     exit 1
 fi
 
+bash "$root/scripts/install-deps.sh" bench
+
 echo "== Release build ($build)"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DNELKO_BENCH=ON -DNELKO_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$jobs" >"$build/build.log" 2>&1 || {

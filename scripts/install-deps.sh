@@ -4,16 +4,20 @@
 # only when something is missing; never asks questions, needs no terminal.
 set -euo pipefail
 
-# Building and running.
-RUN_PACKAGES=(g++ cmake make qt6-base-dev libcap2-bin)
+# Building and running (libxcb and pkg-config: the executable asks the X
+# server itself, before it loads the toolkit).
+RUN_PACKAGES=(g++ cmake make pkgconf qt6-base-dev libxcb1-dev libcap2-bin)
 # In addition for the tests, the sanitizer build and the static checks.
 TEST_PACKAGES=(libgtest-dev googletest python3 xvfb x11-apps x11-utils xauth iproute2 iputils-ping fping procps
                clang clang-tidy libclang-rt-14-dev man-db dpkg-dev)
+# In addition for bench/run.sh: the tools it measures against and with.
+BENCH_PACKAGES=(python3 iputils-ping fping time xvfb procps)
 
 case "${1:-run}" in
   run) wanted=("${RUN_PACKAGES[@]}") ;;
   test) wanted=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  bench) wanted=("${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [run|test|bench]" >&2; exit 2 ;;
 esac
 
 missing=()
