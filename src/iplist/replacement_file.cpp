@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,9 +37,24 @@ bool createReplacementFile(const std::string& path, ReplacementFile& file) {
     if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
         return false;
     }
+    if (exists && !S_ISREG(old.st_mode)) {
+        // A device or a pipe (-W /dev/null) is written in place: a rename
+        // would put a regular file where the node was.
+        file.path = path;
+        file.tempPath.clear();
+        file.fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        return file.fd >= 0;
+    }
+    // Through a symbolic link the file it names is replaced, not the link.
     file.path = path;
+    if (exists) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            file.path = real;
+            std::free(real);
+        }
+    }
     for (int i = 0; i < kTempNameTries; ++i) {
-        file.tempPath = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(i);
+        file.tempPath = file.path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(i);
         file.fd = ::open(file.tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (file.fd >= 0) {
             break;
@@ -58,6 +74,13 @@ bool createReplacementFile(const std::string& path, ReplacementFile& file) {
 }
 
 bool commitReplacementFile(ReplacementFile& file, const std::string& text) {
+    if (file.tempPath.empty()) {
+        // Written in place; a device or pipe has nothing to sync.
+        bool ok = writeAll(file.fd, text);
+        ok = ::close(file.fd) == 0 && ok;
+        file.fd = -1;
+        return ok;
+    }
     bool ok = writeAll(file.fd, text) && ::fsync(file.fd) == 0;
     ok = ::close(file.fd) == 0 && ok;
     file.fd = -1;

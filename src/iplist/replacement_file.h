@@ -1,12 +1,13 @@
 #pragma once
 // Replaces a file as a whole: the new text goes to a temporary file beside
 // it, which takes the file's name only when it is complete, so that a failed
-// write never leaves a cut file behind or destroys the old one.
+// write never leaves a cut file behind or destroys the old one. A device or
+// pipe is written in place instead, and a symbolic link keeps its target.
 #include <string>
 
 struct ReplacementFile {
-    std::string path;      // the file to replace
-    std::string tempPath;  // the temporary file in the same directory
+    std::string path;      // the file to replace (behind any symbolic link)
+    std::string tempPath;  // the temporary file in the same directory; empty when written in place
     int fd = -1;
 };
 

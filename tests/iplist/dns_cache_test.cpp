@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -160,6 +161,34 @@ TEST_F(DnsCacheWriting, ReplacesAnExistingFileKeepingItsPermissions) {
     ASSERT_EQ(stat(cachePath.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(listDir(dir.path), "cache.txt ");
+}
+
+TEST_F(DnsCacheWriting, PipeIsWrittenInPlaceAndLinkKeepsItsTarget) {
+    auto list = listOf({{"10.1.1.1", ""}});
+    // A pipe (like a device such as /dev/null) stays what it is and gets the text.
+    const std::string pipePath = dir.file("pipe");
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    const int reader = ::open(pipePath.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(writeDnsCache(*list, fileOption(pipePath), listFile, false), 1);
+    char buffer[4096];
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    EXPECT_NE(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0).find("10.1.1.1        #     1  \n"),
+              std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(lstat(pipePath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    // A symbolic link still names its file, which holds the new text.
+    const std::string target = dir.file("real.txt");
+    const std::string link = dir.file("link.txt");
+    writeFile(target, "old\n");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    EXPECT_EQ(writeDnsCache(*list, fileOption(link), listFile, false), 1);
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(readFile(target).find("10.1.1.1        #     1  \n"), std::string::npos);
+    EXPECT_EQ(listDir(dir.path), "link.txt pipe real.txt ");
 }
 
 TEST_F(DnsCacheWriting, NothingHappensWithoutListOrOption) {
