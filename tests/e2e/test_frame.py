@@ -124,6 +124,24 @@ def test_dns_cache_only_run():
                             f"\n             nelko -b {cache}"), f"-b with -W: {err!r}")
         expect(os.path.exists(cache), "the cache file was not written under its whole name")
 
+        # With -v: -n and -x are named as ignored, -o multiplies the list's
+        # count, and a list of one entry is worth a warning.
+        code, _, err = run(["-v", "-n", "3", "-x", "2", "-o", "3", "-b", listing, "-W", cache])
+        expect(code == 8 and err.startswith(
+            "\nWarning: option -n ignored in IP list mode (-b), value determined by list"
+            "\nWarning: option -x ignored in IP list mode (-b), IPs determined by list"
+            f"\nInformation: Begin reading IP list file {listing}"
+            "\nInformation: no. of valid IP addresses in file: 2"
+            "\nInformation: no. of pings per loop adjusted to 6 (because of -o 3)"
+            f"\nInformation: Opening DNS cache file for writing: {cache}"), f"-v -n -x -o: {err!r}")
+        with open(listing, "w") as f:
+            f.write("127.0.0.1\n")
+        code, _, err = run(["-v", "-b", listing, "-W", cache])
+        expect(code == 8 and f"file: 1\nWarning: IP list file {listing} contains only 1 valid adress.\n"
+               "Information: Opening" in err, f"one entry: {err!r}")
+        code, _, err = run(["-n", "3", "-o", "3", "-b", listing, "-W", cache])
+        expect(code == 8 and not err.startswith("\nWarning") and "adjusted" not in err, f"without -v: {err!r}")
+
 
 def test_return_code_line():
     if os.geteuid() != 0:
