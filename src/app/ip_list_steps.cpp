@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -42,6 +43,12 @@ void readListFile(PingSettings& s, IpList& list) {
     FileOption& file = s.ipListFile;
     // The whole name: a cut one could name a different file.
     file.stream = std::fopen(file.name.c_str(), "r");
+    // A directory opens here but cannot be read: it is no list file either.
+    struct stat info {};
+    if (file.stream != nullptr && fstat(fileno(file.stream), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(file.stream);
+        file.stream = nullptr;
+    }
     if (file.stream == nullptr) {
         endWith(formatText("\nError: cannot open IP address list file for read access: %s", file.name.c_str()),
                 kExitListFileUnreadable);

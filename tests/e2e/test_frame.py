@@ -101,6 +101,9 @@ def test_ip_list_steps():
         code, out, err = run(["-b", missing])
         expect(code == 7 and out == "", f"missing list: exit {code}")
         expect(err == f"\nError: cannot open IP address list file for read access: {missing}", f"missing list: {err!r}")
+        code, out, err = run(["-b", tmp])
+        expect(code == 7 and out == "" and err == f"\nError: cannot open IP address list file for read access: {tmp}",
+               f"a directory as list: exit {code}, {err!r}")
 
         empty = os.path.join(tmp, "comments-only-" + "x" * 90 + ".txt")
         with open(empty, "w") as f:
