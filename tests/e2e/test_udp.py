@@ -5,6 +5,7 @@ transmitter without a receiver."""
 import os
 import re
 import signal
+import socket
 import subprocess
 import sys
 
@@ -65,6 +66,28 @@ def test_continuous_receiver_serves_transmitters_in_a_row_until_a_key():
     receiver.send("q")
     expect(receiver.finish(10) == 0, "receiver exit code after the key")
     expect(lines(receiver) == served, f"receiver texts:\n{receiver.text()!r}")
+
+
+def test_an_empty_datagram_while_idle_is_a_whole_connection_and_counts_restart():
+    port = free_udp_port_pair()
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as echoes, \
+            socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as peer:
+        echoes.bind(("127.0.0.1", port + 1))
+        echoes.settimeout(10)
+        peer.bind(("127.0.0.1", 0))
+        receiver = start_receiver(port, "-t")
+        peer.sendto(b"", ("127.0.0.1", port))
+        expect(receiver.wait_for((READY + CONNECTION + READY).replace("\n", "\r\n"), 10),
+               f"an empty datagram while idle:\n{receiver.text()!r}")
+        for _ in range(2):
+            peer.sendto(b"abcdef", ("127.0.0.1", port))
+            expect(echoes.recv(100) == b"\x01\x00\x00\x00ef", "each connection counts from 1")
+            peer.sendto(b"", ("127.0.0.1", port))
+        served = (READY + CONNECTION) * 3 + READY
+        expect(receiver.wait_for(served.replace("\n", "\r\n"), 10), f"three connections:\n{receiver.text()!r}")
+        receiver.send("q")
+        expect(receiver.finish(10) == 0, "receiver exit code after the key")
+        expect(lines(receiver) == served, f"receiver texts:\n{receiver.text()!r}")
 
 
 def test_a_key_ends_the_receiver_during_a_connection_even_with_t():
