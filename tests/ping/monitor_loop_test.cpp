@@ -4,6 +4,7 @@
 
 #include "app/console.h"
 #include "icmp_test_packets.h"
+#include "iplist/ip_list.h"
 #include "platform/clock.h"
 #include "platform/ipv4.h"
 #include "platform/keyboard.h"
@@ -306,6 +307,31 @@ TEST_F(MonitorLoopTest, PingsPerAddressBeforeEachStep) {
     const std::vector<std::string> expected = {"10.1.1.255", "10.1.1.255", "10.1.1.255", "10.1.2.0",
                                                "10.1.2.0",   "10.1.2.0",   "10.1.2.1"};
     EXPECT_EQ(sentAddresses(), expected);
+}
+
+TEST_F(MonitorLoopTest, IpListEntriesInTurnEachLineNamingThePingedEntry) {
+    ipList = IpList{};
+    ipList.active = 1;
+    ipList.count = 3;
+    ipList.entries[0] = {inet_addr("10.0.0.1"), "first"};
+    ipList.entries[1] = {inet_addr("10.0.0.2"), ""};
+    ipList.entries[2] = {inet_addr("10.0.0.3"), "third"};
+    settings().pingsPerAddress = 2;
+    settings().pingsPerLoop = 6;
+    settings().appendHostName = true;
+    settings().continuous = true;
+    settings().maxLoops = 2;
+    settings().sendIntervalMs = 10;
+    const MonitorResult result = run("");
+    ipList = IpList{};
+    EXPECT_EQ(result, MonitorOk);
+    const std::vector<std::string> loop = {"10.0.0.1", "10.0.0.1", "10.0.0.2", "10.0.0.2", "10.0.0.3", "10.0.0.3"};
+    std::vector<std::string> expected = loop;
+    expected.insert(expected.end(), loop.begin(), loop.end());
+    EXPECT_EQ(sentAddresses(), expected);
+    EXPECT_EQ(count(output, "TTL= 64 (first)"), 4u) << output;
+    EXPECT_EQ(count(output, "TTL= 64\n"), 4u);
+    EXPECT_EQ(count(output, "TTL= 64 (third)"), 4u);
 }
 
 TEST_F(MonitorLoopTest, EscEndsAfterItsPingWithOverviewsOnlyWithE) {
