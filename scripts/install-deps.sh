@@ -9,7 +9,7 @@ set -euo pipefail
 RUN_PACKAGES=(g++ cmake make pkgconf qt6-base-dev libxcb1-dev libcap2-bin)
 # In addition for the tests, the sanitizer build and the static checks.
 TEST_PACKAGES=(libgtest-dev googletest python3 xvfb x11-apps x11-utils xauth iproute2 iputils-ping fping procps
-               clang clang-tidy libclang-rt-14-dev man-db dpkg-dev)
+               clang clang-tidy libclang-rt-14-dev man-db dpkg-dev file)
 # In addition for bench/run.sh: the tools it measures against and with.
 BENCH_PACKAGES=(python3 iputils-ping fping time xvfb procps)
 
