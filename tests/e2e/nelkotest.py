@@ -20,6 +20,11 @@ def skip(reason):
     sys.exit(SKIP)
 
 
+def need_binary():
+    if not BIN or not os.path.exists(BIN):
+        skip("NELKO_BIN does not name the built binary")
+
+
 def need_root():
     if os.geteuid() != 0:
         skip("needs root (raw ICMP sockets and network namespaces)")

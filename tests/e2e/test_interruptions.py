@@ -11,7 +11,7 @@ import re
 import tempfile
 import time
 
-from nelkotest import BIN, Namespaces, PtyProcess, expect, need_root, skip
+from nelkotest import Namespaces, PtyProcess, expect, need_binary, need_root
 
 CLIENT_ADDR, TARGET_ADDR = "10.201.21.1", "10.201.21.2"
 INTERVAL_MS, TIMEOUT_MS = 100, 500
@@ -36,8 +36,7 @@ def overviews_of(text):
 
 def main():
     need_root()
-    if not BIN or not os.path.exists(BIN):
-        skip("NELKO_BIN does not name the built binary")
+    need_binary()
     with Namespaces() as lab, tempfile.TemporaryDirectory() as work:
         client, target = lab.add("c"), lab.add("t")
         lab.link(client, target, CLIENT_ADDR + "/24", TARGET_ADDR + "/24")

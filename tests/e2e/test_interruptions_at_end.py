@@ -10,7 +10,7 @@ import re
 import signal
 import tempfile
 
-from nelkotest import BIN, Namespaces, PtyProcess, expect, need_root, skip
+from nelkotest import Namespaces, PtyProcess, expect, need_binary, need_root
 
 CLIENT_ADDR, TARGET_ADDR = "10.201.23.1", "10.201.23.2"
 ENTRY = re.compile(r"\n\d\d:\d\d:\d\d +\d+ms +(\d+) [ !]")
@@ -59,8 +59,7 @@ def stop_with_sigint(monitor):
 
 def main():
     need_root()
-    if not BIN or not os.path.exists(BIN):
-        skip("NELKO_BIN does not name the built binary")
+    need_binary()
     with Namespaces() as lab, tempfile.TemporaryDirectory() as work:
         client, target = lab.add("c"), lab.add("t")
         lab.link(client, target, CLIENT_ADDR + "/24", TARGET_ADDR + "/24")

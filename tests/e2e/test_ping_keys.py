@@ -4,13 +4,12 @@ Space prints the statistics overview and the run goes on, CR starts the
 statistics anew, ESC ends with exit code 4; SIGINT and SIGTERM end the same
 way with the overview of -e. Each time the terminal is left as it was."""
 
-import os
 import re
 import signal
 import termios
 import time
 
-from nelkotest import BIN, PtyProcess, expect, need_root, skip
+from nelkotest import PtyProcess, expect, need_binary, need_root
 
 ARGS = ["-t", "-z", "100", "-w", "500", "127.0.0.1"]
 SENT = re.compile(r"Total sent: +(\d+)")
@@ -91,8 +90,7 @@ def stop_signal(sig):
 
 def main():
     need_root()
-    if not BIN or not os.path.exists(BIN):
-        skip("NELKO_BIN does not name the built binary")
+    need_binary()
     keys()
     stop_signal(signal.SIGINT)
     stop_signal(signal.SIGTERM)

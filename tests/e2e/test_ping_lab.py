@@ -7,12 +7,11 @@ Lab: client 10.201.31.1 -- 10.201.31.2 router 10.201.32.1 -- 10.201.32.2 target.
 The router forwards to the target's network, rejects 10.201.33.0/24 as
 prohibited and 10.201.34.0/24 as unreachable, and is not rate limited."""
 
-import os
 import re
 import subprocess
 import time
 
-from nelkotest import BIN, Namespaces, expect, need_root, run, skip
+from nelkotest import BIN, Namespaces, expect, need_binary, need_root, run
 
 TARGET = "10.201.32.2"
 PROHIBITED = "10.201.33.5"
@@ -76,8 +75,7 @@ def route_removed_mid_run(lab, client):
 
 def main():
     need_root()
-    if not BIN or not os.path.exists(BIN):
-        skip("NELKO_BIN does not name the built binary")
+    need_binary()
     with Namespaces() as lab:
         client, _router, target = build_lab(lab)
         silent_target(lab, client, target)

@@ -8,7 +8,7 @@ import shutil
 import subprocess
 import tempfile
 
-from nelkotest import BIN, Namespaces, expect, need_root, run, skip
+from nelkotest import BIN, Namespaces, expect, need_binary, need_root, run
 
 REPLY = re.compile(r"^Reply from 127\.0\.0\.1      : bytes=   32 time=( {2}\d|\d{3}|\d{4,})ms TTL= 64$")
 
@@ -50,8 +50,7 @@ def hint_without_privilege():
 
 def main():
     need_root()
-    if not BIN or not os.path.exists(BIN):
-        skip("NELKO_BIN does not name the built binary")
+    need_binary()
     replies_from_loopback()
     hint_without_privilege()
     print("loopback replies and the privilege hint as expected")

@@ -2,14 +2,13 @@
 processes, keys and stop signals on either side, refused ports, and a
 transmitter without a receiver."""
 
-import os
 import re
 import signal
 import socket
 import subprocess
 import sys
 
-from nelkotest import BIN, PtyProcess, expect, free_udp_port_pair, run, skip
+from nelkotest import BIN, PtyProcess, expect, free_udp_port_pair, need_binary, run
 
 READY = "UDP receiver ready to receive.\n"
 CONNECTION = "UDP connection established ... ready.\n"
@@ -142,8 +141,7 @@ def test_ports_without_room_for_the_echo_port_are_refused():
 
 
 def main():
-    if not BIN or not os.path.exists(BIN):
-        skip("NELKO_BIN does not name the built binary")
+    need_binary()
     for name, test in list(globals().items()):
         if name.startswith("test_") and callable(test):
             print(name, flush=True)

@@ -3,12 +3,11 @@
 transmitter in another names the receiver. A third host, reaching the
 receiver over a link of its own, can make it send nothing."""
 
-import os
 import re
 import subprocess
 import sys
 
-from nelkotest import BIN, Namespaces, PtyProcess, expect, need_root, run, skip
+from nelkotest import Namespaces, PtyProcess, expect, need_binary, need_root, run
 
 RECEIVER_ADDR, TRANSMITTER_ADDR = "10.201.7.1", "10.201.7.2"
 RECEIVER_SIDE_ADDR, STRANGER_ADDR = "10.201.8.1", "10.201.8.2"
@@ -45,8 +44,7 @@ def listen_in(lab, ns):
 
 def main():
     need_root()
-    if not BIN or not os.path.exists(BIN):
-        skip("NELKO_BIN does not name the built binary")
+    need_binary()
     with Namespaces() as lab:
         receiver_ns, transmitter_ns, stranger_ns = lab.add("r"), lab.add("c"), lab.add("x")
         lab.link(receiver_ns, transmitter_ns, RECEIVER_ADDR + "/24", TRANSMITTER_ADDR + "/24")

@@ -2,12 +2,11 @@
 receiver neither echoes nor counts what another address (127.0.0.2) sends,
 and it echoes even the longest datagram whole."""
 
-import os
 import socket
 import struct
 import sys
 
-from nelkotest import BIN, PtyProcess, expect, free_udp_port_pair, skip
+from nelkotest import PtyProcess, expect, free_udp_port_pair, need_binary
 
 LONGEST = 65507  # the most data one UDP datagram over IPv4 carries
 
@@ -21,8 +20,7 @@ def udp_socket(address, port=0):
 
 
 def main():
-    if not BIN or not os.path.exists(BIN):
-        skip("NELKO_BIN does not name the built binary")
+    need_binary()
     port = free_udp_port_pair()
     target = ("127.0.0.1", port)
     echoes = udp_socket("0.0.0.0", port + 1)  # every echo, wherever it was meant to go

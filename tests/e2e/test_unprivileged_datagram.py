@@ -13,7 +13,7 @@ import shutil
 import subprocess
 import tempfile
 
-from nelkotest import BIN, Namespaces, expect, need_root, skip
+from nelkotest import BIN, Namespaces, expect, need_binary, need_root, skip
 
 ROUTER = "10.201.51.2"
 TARGET = "10.201.52.2"
@@ -88,8 +88,7 @@ def no_right(lab, client, binary):
 
 def main():
     need_root()
-    if not BIN or not os.path.exists(BIN):
-        skip("NELKO_BIN does not name the built binary")
+    need_binary()
     if shutil.which("setpriv") is None:
         skip("setpriv (util-linux) is needed to run as an ordinary user")
     with tempfile.TemporaryDirectory() as work, Namespaces() as lab:

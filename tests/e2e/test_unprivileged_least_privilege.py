@@ -14,7 +14,7 @@ import subprocess
 import tempfile
 import time
 
-from nelkotest import BIN, Namespaces, expect, need_root, skip
+from nelkotest import BIN, Namespaces, expect, need_binary, need_root, skip
 
 USER = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
 ARGS = ["-z", "100", "-w", "500"]
@@ -95,8 +95,7 @@ def set_user_id_copy(lab, ns, work):
 
 def main():
     need_root()
-    if not BIN or not os.path.exists(BIN):
-        skip("NELKO_BIN does not name the built binary")
+    need_binary()
     for tool in ("setpriv", "setcap"):
         if shutil.which(tool) is None:
             skip(f"{tool} is needed to run as an ordinary user with a privileged binary")
