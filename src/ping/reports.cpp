@@ -75,11 +75,6 @@ void printOverviews(PingMonitor& monitor, const PingSettings& settings, int last
     writeToSinks("\n");
 }
 
-void printHistogram(const Histogram& histogram, uint32_t threshold, uint32_t smallDivisor,
-                    uint32_t largeDivisor, const char* smallUnit, const char* largeUnit) {
-    writeToSinks(histogramText(histogram, threshold, smallDivisor, largeDivisor, smallUnit, largeUnit));
-}
-
 std::string histogramText(const Histogram& histogram, uint32_t threshold, uint32_t smallDivisor,
                           uint32_t largeDivisor, const char* smallUnit, const char* largeUnit) {
     int32_t bins = histogram.binCount;

@@ -14,10 +14,8 @@ void refreshStatusLine(PingMonitor& monitor, const PingSettings& settings);
 // then "\n", to every sink.
 void printOverviews(PingMonitor& monitor, const PingSettings& settings, int lastKey);
 
-// A histogram in three columns, column-major, to every sink.
-void printHistogram(const Histogram& histogram, uint32_t threshold, uint32_t smallDivisor,
-                    uint32_t largeDivisor, const char* smallUnit, const char* largeUnit);
-// The same text, for tests and for printing.
+// A histogram in three columns, column-major; the statistics overview
+// carries it to every sink.
 std::string histogramText(const Histogram& histogram, uint32_t threshold, uint32_t smallDivisor,
                           uint32_t largeDivisor, const char* smallUnit, const char* largeUnit);
 

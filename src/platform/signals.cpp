@@ -39,6 +39,4 @@ void installStopSignals() {
 
 bool stopRequested() { return requestedBy.load() != 0; }
 
-int stopSignal() { return requestedBy.load(); }
-
 void clearStopRequest() { requestedBy.store(0); }

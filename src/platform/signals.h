@@ -8,9 +8,6 @@ void installStopSignals();
 // True once a stop signal arrived.
 bool stopRequested();
 
-// Which signal asked for the stop (0 when none).
-int stopSignal();
-
 // Tests: forget an earlier stop request.
 void clearStopRequest();
 
